@@ -1,0 +1,53 @@
+# ostrel_add_test(<name> SOURCES ... [LIBS ...] LABELS unit|integration|e2e [threaded] [TIMEOUT s])
+#
+# Registers a GoogleTest binary with CTest, one CTest entry per test case.
+# Sanitizer builds keep only unit tests; the thread-sanitizer build keeps only
+# unit tests that are also labelled 'threaded'. Fuzzing builds keep none.
+if(OSTREL_BUILD_TESTS AND NOT OSTREL_FUZZ)
+  find_package(GTest REQUIRED)
+  include(GoogleTest)
+endif()
+
+function(ostrel_add_test name)
+  cmake_parse_arguments(T "" "TIMEOUT" "SOURCES;LIBS;LABELS" ${ARGN})
+  if(OSTREL_FUZZ)
+    return()
+  endif()
+  if(OSTREL_SANITIZE AND NOT "unit" IN_LIST T_LABELS)
+    return()
+  endif()
+  if(OSTREL_SANITIZE MATCHES "thread" AND NOT "threaded" IN_LIST T_LABELS)
+    return()
+  endif()
+  if(NOT T_TIMEOUT)
+    set(T_TIMEOUT 120)
+  endif()
+  add_executable(${name} ${T_SOURCES})
+  target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gmock GTest::gtest_main ostrel_warnings)
+  target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR})
+  gtest_discover_tests(${name}
+    DISCOVERY_MODE PRE_TEST
+    WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
+    PROPERTIES LABELS "${T_LABELS}" TIMEOUT ${T_TIMEOUT})
+endfunction()
+
+# ostrel_add_fuzzer(<name> SOURCES ... [LIBS ...] [SECONDS s])
+# In fuzzing builds: a libFuzzer binary, run by CTest for a bounded time (label 'fuzz').
+function(ostrel_add_fuzzer name)
+  cmake_parse_arguments(F "" "SECONDS" "SOURCES;LIBS" ${ARGN})
+  if(NOT OSTREL_FUZZ)
+    return()
+  endif()
+  if(NOT F_SECONDS)
+    set(F_SECONDS 60)
+  endif()
+  add_executable(${name} ${F_SOURCES})
+  target_link_libraries(${name} PRIVATE ${F_LIBS})
+  target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR})
+  target_link_options(${name} PRIVATE -fsanitize=fuzzer)
+  set(corpus ${CMAKE_CURRENT_BINARY_DIR}/${name}-corpus)
+  file(MAKE_DIRECTORY ${corpus})
+  add_test(NAME ${name} COMMAND ${name} -max_total_time=${F_SECONDS} -timeout=10 ${corpus})
+  math(EXPR limit "${F_SECONDS} + 120")
+  set_tests_properties(${name} PROPERTIES LABELS fuzz TIMEOUT ${limit})
+endfunction()

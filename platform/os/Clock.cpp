@@ -1,0 +1,45 @@
+#include "platform/os/Clock.h"
+
+#include <chrono>
+#include <ctime>
+#include <thread>
+
+namespace ostrel::os {
+namespace {
+
+std::function<uint64_t()>& TickSource() {
+    static std::function<uint64_t()> source;
+    return source;
+}
+
+}  // namespace
+
+LocalTime GetLocalTime() {
+    const auto now = std::chrono::system_clock::now();
+    const std::time_t seconds = std::chrono::system_clock::to_time_t(now);
+    std::tm parts{};
+    localtime_r(&seconds, &parts);
+    const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(now.time_since_epoch()) % 1000;
+    LocalTime t;
+    t.year = parts.tm_year + 1900;
+    t.month = parts.tm_mon + 1;
+    t.day = parts.tm_mday;
+    t.hour = parts.tm_hour;
+    t.minute = parts.tm_min;
+    t.second = parts.tm_sec;
+    t.millisecond = static_cast<int>(ms.count());
+    return t;
+}
+
+uint64_t GetTickCountMs() {
+    if (const auto& source = TickSource())
+        return source();
+    const auto since = std::chrono::steady_clock::now().time_since_epoch();
+    return static_cast<uint64_t>(std::chrono::duration_cast<std::chrono::milliseconds>(since).count());
+}
+
+void SetTickSourceForTesting(std::function<uint64_t()> source) { TickSource() = std::move(source); }
+
+void SleepMs(uint32_t milliseconds) { std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds)); }
+
+}  // namespace ostrel::os

@@ -1,0 +1,32 @@
+#!/usr/bin/env bash
+# Installs every Debian 12 package Ostrel needs to build, run and test. Run as root.
+set -euo pipefail
+
+packages=(
+  # tool chain and tests
+  cmake ninja-build g++ clang pkg-config libgtest-dev libgmock-dev
+  # window, drawing and text
+  libgtk-3-dev libx11-dev libxext-dev libxss-dev fonts-noto-cjk fonts-dejavu-core
+  # media
+  libgstreamer1.0-dev libgstreamer-plugins-base1.0-dev gstreamer1.0-tools
+  gstreamer1.0-plugins-base gstreamer1.0-plugins-good gstreamer1.0-plugins-bad gstreamer1.0-libav
+  # map page
+  libwebkit2gtk-4.1-dev
+  # sample card, headless display and synthetic input for tests
+  ffmpeg xvfb xauth xdotool x11-utils imagemagick
+)
+
+if [ "$(id -u)" -ne 0 ]; then
+  echo "install-deps.sh: run as root (or with sudo)" >&2
+  exit 1
+fi
+
+missing=()
+for p in "${packages[@]}"; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
+done
+if [ ${#missing[@]} -gt 0 ]; then
+  export DEBIAN_FRONTEND=noninteractive
+  apt-get update -qq
+  apt-get install -y -qq --no-install-recommends "${missing[@]}"
+fi

@@ -1,0 +1,63 @@
+#!/usr/bin/env bash
+# Builds and runs every test: the plain suite (unit, integration and end-to-end,
+# under a private Xvfb display), the unit tests under AddressSanitizer and
+# UndefinedBehaviorSanitizer, the threaded unit tests under ThreadSanitizer,
+# and the fuzz targets for a bounded time.
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+jobs=$(nproc)
+
+configure_and_build() {  # <dir> [cmake args...]
+  local dir=$1; shift
+  cmake -S "$root" -B "$root/build/$dir" -G Ninja "$@" >/dev/null
+  cmake --build "$root/build/$dir" -j "$jobs"
+}
+
+# A private runtime folder keeps GTK, WebKitGTK and Mesa quiet under Xvfb.
+export NO_AT_BRIDGE=1
+export XDG_RUNTIME_DIR=$(mktemp -d /tmp/ostrel-runtime.XXXXXX)
+chmod 0700 "$XDG_RUNTIME_DIR"
+trap 'rm -rf "$XDG_RUNTIME_DIR"' EXIT
+
+status=0
+passed=0
+failed=0
+# Runs ctest, keeps the overall status, and adds its counts to the totals.
+run_ctest() {
+  local log
+  log=$(mktemp)
+  "$@" 2>&1 | tee "$log" || status=1
+  local line
+  line=$(grep -E 'tests passed, [0-9]+ tests? failed out of [0-9]+' "$log" | tail -n 1 || true)
+  if [ -n "$line" ]; then
+    local total fails
+    total=$(sed -E 's/.*out of ([0-9]+).*/\1/' <<<"$line")
+    fails=$(sed -E 's/.*passed, ([0-9]+) tests? failed.*/\1/' <<<"$line")
+    passed=$((passed + total - fails))
+    failed=$((failed + fails))
+  fi
+  rm -f "$log"
+}
+
+echo "== plain build: unit, integration and end-to-end tests"
+configure_and_build plain
+run_ctest xvfb-run -a -s '-screen 0 1920x1080x24' \
+  ctest --test-dir "$root/build/plain" -j "$jobs" --output-on-failure
+
+echo "== AddressSanitizer and UndefinedBehaviorSanitizer: unit tests"
+configure_and_build asan -DOSTREL_SANITIZE=address,undefined -DCMAKE_BUILD_TYPE=Debug
+ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+  run_ctest ctest --test-dir "$root/build/asan" -j "$jobs" -L unit --output-on-failure
+
+echo "== ThreadSanitizer: threaded unit tests"
+configure_and_build tsan -DOSTREL_SANITIZE=thread -DCMAKE_BUILD_TYPE=Debug
+TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1 \
+  run_ctest ctest --test-dir "$root/build/tsan" -j "$jobs" -L threaded --output-on-failure
+
+echo "== fuzz targets (clang, libFuzzer), bounded time"
+CC=clang CXX=clang++ configure_and_build fuzz -DOSTREL_FUZZ=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo
+run_ctest ctest --test-dir "$root/build/fuzz" -L fuzz --output-on-failure --no-tests=ignore
+
+[ $failed -eq 0 ] || status=1
+echo "Total: $passed passed, $failed failed"
+exit $status
