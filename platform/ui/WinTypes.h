@@ -7,8 +7,14 @@
 #include <cstdint>
 
 using BOOL = int;
+// GLib defines TRUE and FALSE as macros with the same values; whichever
+// header comes first wins and both spellings mean 1 and 0.
+#ifndef TRUE
 inline constexpr BOOL TRUE = 1;
+#endif
+#ifndef FALSE
 inline constexpr BOOL FALSE = 0;
+#endif
 
 using BYTE = uint8_t;
 using WORD = uint16_t;
@@ -80,3 +86,46 @@ constexpr LPARAM MAKELPARAM(WORD lo, WORD hi) { return static_cast<LPARAM>(stati
 // Signed coordinates packed in an LPARAM (mouse messages).
 constexpr int GET_X_LPARAM(LPARAM lp) { return static_cast<int16_t>(LOWORD(static_cast<DWORD_PTR>(lp))); }
 constexpr int GET_Y_LPARAM(LPARAM lp) { return static_cast<int16_t>(HIWORD(static_cast<DWORD_PTR>(lp))); }
+
+// Rectangle helpers shared by every part of the window layer. A rectangle
+// includes its left and top edges and excludes its right and bottom edges.
+inline BOOL SetRect(RECT* r, int left, int top, int right, int bottom) {
+    if (!r) return FALSE;
+    *r = RECT{left, top, right, bottom};
+    return TRUE;
+}
+inline BOOL SetRectEmpty(RECT* r) { return SetRect(r, 0, 0, 0, 0); }
+inline BOOL IsRectEmpty(const RECT* r) { return !r || r->right <= r->left || r->bottom <= r->top; }
+inline BOOL EqualRect(const RECT* a, const RECT* b) {
+    return a && b && a->left == b->left && a->top == b->top && a->right == b->right && a->bottom == b->bottom;
+}
+inline BOOL OffsetRect(RECT* r, int dx, int dy) {
+    if (!r) return FALSE;
+    r->left += dx; r->right += dx; r->top += dy; r->bottom += dy;
+    return TRUE;
+}
+inline BOOL InflateRect(RECT* r, int dx, int dy) {
+    if (!r) return FALSE;
+    r->left -= dx; r->right += dx; r->top -= dy; r->bottom += dy;
+    return TRUE;
+}
+inline BOOL PtInRect(const RECT* r, POINT p) {
+    return r && p.x >= r->left && p.x < r->right && p.y >= r->top && p.y < r->bottom;
+}
+// Empty results come back as {0, 0, 0, 0} with FALSE.
+inline BOOL IntersectRect(RECT* out, const RECT* a, const RECT* b) {
+    if (!out || !a || !b) return FALSE;
+    RECT r{a->left > b->left ? a->left : b->left, a->top > b->top ? a->top : b->top,
+           a->right < b->right ? a->right : b->right, a->bottom < b->bottom ? a->bottom : b->bottom};
+    if (IsRectEmpty(&r)) { *out = RECT{}; return FALSE; }
+    *out = r;
+    return TRUE;
+}
+inline BOOL UnionRect(RECT* out, const RECT* a, const RECT* b) {
+    if (!out || !a || !b) return FALSE;
+    if (IsRectEmpty(a)) { *out = IsRectEmpty(b) ? RECT{} : *b; return !IsRectEmpty(out); }
+    if (IsRectEmpty(b)) { *out = *a; return TRUE; }
+    *out = RECT{a->left < b->left ? a->left : b->left, a->top < b->top ? a->top : b->top,
+                a->right > b->right ? a->right : b->right, a->bottom > b->bottom ? a->bottom : b->bottom};
+    return TRUE;
+}
