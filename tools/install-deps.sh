@@ -14,6 +14,8 @@ packages=(
   libwebkit2gtk-4.1-dev
   # sample card, headless display and synthetic input for tests
   ffmpeg xvfb xauth xdotool x11-utils imagemagick
+  # prebuilt German and French locales: the GPS reader's tests check numbers never follow the locale
+  locales-all
 )
 
 if [ "$(id -u)" -ne 0 ]; then

@@ -1,0 +1,30 @@
+#pragma once
+
+#include <cstddef>
+#include <functional>
+#include <string>
+#include <string_view>
+
+// Bytes a formed GPS path may take, terminator included: the same bound as the
+// narrow path through which the index is opened.
+inline constexpr size_t kGpsPathCapacity = 256;
+
+// Answers whether a path names an existing folder.
+using GpsDirectoryProbe = std::function<bool(const std::string& path)>;
+
+// Forms the GPS log and index paths of a recording: "VIDEO..." or "PICTURE"
+// becomes the sibling "GPS_LOG" folder when that exists (the file name kept,
+// camera folders dropped); otherwise a back or rear recording ("VIDEO_B",
+// "VIDEO_R") takes the front camera's folder; then the extension becomes
+// "log" and "index". Searches are case-sensitive. `separator` is the path
+// separator. Returns 0 with both paths formed; -1 when either path would not
+// fit kGpsPathCapacity or the recording path is too short to carry an
+// extension or lacks the separator it needs, with both outputs emptied.
+// Any thread.
+int FormGpsLogPaths(std::string_view recordingPath, char separator,
+                    const GpsDirectoryProbe& isDirectory, std::string& logPath,
+                    std::string& indexPath);
+
+// FormGpsLogPaths with '/' and the real file system. Returns -1, writing
+// nothing, when any argument is null. Any thread.
+int GetGpsLogPath(const std::string* recordingPath, std::string* logPath, std::string* indexPath);
