@@ -1,0 +1,72 @@
+#pragma once
+
+// The framework's value types over POINT, SIZE and RECT. They derive from
+// the plain structures, so a CRect* passes where a RECT* is expected.
+
+#include "platform/ui/WinTypes.h"
+
+class CPoint : public POINT {
+public:
+    CPoint() = default;
+    CPoint(int x0, int y0) { x = x0; y = y0; }
+    CPoint(POINT p) : POINT(p) {}
+    explicit CPoint(LPARAM lp) { x = GET_X_LPARAM(lp); y = GET_Y_LPARAM(lp); }
+    void Offset(int dx, int dy) { x += dx; y += dy; }
+    bool operator==(const POINT& o) const { return x == o.x && y == o.y; }
+    bool operator!=(const POINT& o) const { return !(*this == o); }
+    CPoint operator+(const POINT& o) const { return CPoint(x + o.x, y + o.y); }
+    CPoint operator-(const POINT& o) const { return CPoint(x - o.x, y - o.y); }
+};
+
+class CSize : public SIZE {
+public:
+    CSize() = default;
+    CSize(int w, int h) { cx = w; cy = h; }
+    CSize(SIZE s) : SIZE(s) {}
+    bool operator==(const SIZE& o) const { return cx == o.cx && cy == o.cy; }
+    bool operator!=(const SIZE& o) const { return !(*this == o); }
+};
+
+class CRect : public RECT {
+public:
+    CRect() = default;
+    CRect(int l, int t, int r, int b) { left = l; top = t; right = r; bottom = b; }
+    CRect(const RECT& r) : RECT(r) {}
+    CRect(POINT topLeft, SIZE size) { left = topLeft.x; top = topLeft.y; right = left + size.cx; bottom = top + size.cy; }
+    int Width() const { return right - left; }
+    int Height() const { return bottom - top; }
+    CSize Size() const { return CSize(Width(), Height()); }
+    CPoint TopLeft() const { return CPoint(left, top); }
+    CPoint BottomRight() const { return CPoint(right, bottom); }
+    CPoint CenterPoint() const { return CPoint((left + right) / 2, (top + bottom) / 2); }
+    BOOL IsRectEmpty() const { return right <= left || bottom <= top; }
+    BOOL IsRectNull() const { return left == 0 && top == 0 && right == 0 && bottom == 0; }
+    BOOL PtInRect(POINT p) const { return p.x >= left && p.x < right && p.y >= top && p.y < bottom; }
+    void SetRect(int l, int t, int r, int b) { left = l; top = t; right = r; bottom = b; }
+    void SetRectEmpty() { left = top = right = bottom = 0; }
+    void OffsetRect(int dx, int dy) { left += dx; right += dx; top += dy; bottom += dy; }
+    void OffsetRect(POINT p) { OffsetRect(p.x, p.y); }
+    void MoveToXY(int x, int y) { OffsetRect(x - left, y - top); }
+    void MoveToX(int x) { OffsetRect(x - left, 0); }
+    void MoveToY(int y) { OffsetRect(0, y - top); }
+    void InflateRect(int dx, int dy) { left -= dx; right += dx; top -= dy; bottom += dy; }
+    void DeflateRect(int dx, int dy) { InflateRect(-dx, -dy); }
+    void NormalizeRect() {
+        if (left > right) { LONG t = left; left = right; right = t; }
+        if (top > bottom) { LONG t = top; top = bottom; bottom = t; }
+    }
+    // Empty results become all zero, as with IntersectRect.
+    BOOL IntersectRect(const RECT* a, const RECT* b) {
+        CRect r(a->left > b->left ? a->left : b->left, a->top > b->top ? a->top : b->top,
+                a->right < b->right ? a->right : b->right, a->bottom < b->bottom ? a->bottom : b->bottom);
+        if (r.IsRectEmpty()) r.SetRectEmpty();
+        *this = r;
+        return !r.IsRectEmpty();
+    }
+    bool operator==(const RECT& o) const {
+        return left == o.left && top == o.top && right == o.right && bottom == o.bottom;
+    }
+    bool operator!=(const RECT& o) const { return !(*this == o); }
+    operator RECT*() { return this; }
+    operator const RECT*() const { return this; }
+};
