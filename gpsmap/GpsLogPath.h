@@ -17,10 +17,10 @@ using GpsDirectoryProbe = std::function<bool(const std::string& path)>;
 // camera folders dropped); otherwise a back or rear recording ("VIDEO_B",
 // "VIDEO_R") takes the front camera's folder; then the extension becomes
 // "log" and "index". Searches are case-sensitive. `separator` is the path
-// separator. Returns 0 with both paths formed; -1 when either path would not
-// fit kGpsPathCapacity or the recording path is too short to carry an
-// extension or lacks the separator it needs, with both outputs emptied.
-// Any thread.
+// separator. Returns 0 with both paths formed; -1, with both outputs
+// emptied, when either path would not fit kGpsPathCapacity, or the recording
+// path is too short to carry an extension, lacks the separator it needs,
+// holds a zero byte or is longer than any real path. Any thread.
 int FormGpsLogPaths(std::string_view recordingPath, char separator,
                     const GpsDirectoryProbe& isDirectory, std::string& logPath,
                     std::string& indexPath);
