@@ -129,3 +129,5 @@ inline BOOL UnionRect(RECT* out, const RECT* a, const RECT* b) {
                 a->right > b->right ? a->right : b->right, a->bottom > b->bottom ? a->bottom : b->bottom};
     return TRUE;
 }
+
+using HMODULE = HINSTANCE;

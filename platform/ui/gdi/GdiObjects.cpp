@@ -1,5 +1,8 @@
 #include "platform/ui/gdi/GdiObjects.h"
 
+#include "platform/ui/gdi/CDC.h"
+#include "platform/ui/gdi/CGdiObject.h"
+
 #include <mutex>
 #include <unordered_map>
 
@@ -133,14 +136,16 @@ HDC RegisterDC(std::unique_ptr<DeviceContext> dc) {
 namespace {
 
 void Unregister(const GdiObject& obj) {
-    auto& t = Table();
-    std::lock_guard lock(t.mutex);
-    t.objects.erase(reinterpret_cast<uintptr_t>(obj.handle));
+    {
+        auto& t = Table();
+        std::lock_guard lock(t.mutex);
+        t.objects.erase(reinterpret_cast<uintptr_t>(obj.handle));
+    }
+    ForgetTemporaryWrappers(obj.handle);
 }
 
 }  // namespace
 
-// Drops one selection of an object; a delete that waited for it happens now.
 void ReleaseSelection(const std::shared_ptr<GdiObject>& obj) {
     if (!obj) return;
     if (--obj->selections <= 0) {
@@ -159,6 +164,7 @@ void DestroyDC(HDC h) {
         dc = std::move(it->second);
         t.dcs.erase(it);
     }
+    ForgetTemporaryDC(h);
     if (cairo_surface_t* target = dc->Target()) cairo_surface_flush(target);
     ReleaseSelection(dc->bitmap);
     ReleaseSelection(dc->font);
