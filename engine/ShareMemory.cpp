@@ -199,9 +199,9 @@ int Porting_OpenShareMemory(PortingShareMemory* shm, const char* name, uint8_t c
                    static_cast<int>(create));
 
     if (!shm->area) {
-        // Left uninitialised on purpose, as a reused mapping would be: the
-        // layout below must not depend on what the memory held.
-        shm->area.reset(new (std::nothrow) uint8_t[kShareMemAreaSize]);
+        // A fresh area starts zeroed, as a new mapping does; a second open
+        // keeps whatever the area holds and lays the pool out over it.
+        shm->area.reset(new (std::nothrow) uint8_t[kShareMemAreaSize]());
         if (!shm->area) {
             Porting_Printf("Failed to create mapping file(%d)\r\n", ENOMEM);
             OpenFailed(shm, name, create);

@@ -62,6 +62,16 @@ TEST_F(ShareMemoryTest, OpenLaysOutAFreshPoolOverADirtyArea) {
     EXPECT_EQ(m_shm.header, m_shm.view);
     EXPECT_EQ(m_shm.firstBlock, m_shm.view + 512);
 
+    // A new area starts zeroed even without the create flag.
+    PortingShareMemory fresh;
+    ASSERT_EQ(Porting_OpenShareMemory(&fresh, "Tamrik_Dvr_ShareMem", 0), 0);
+    ExpectFreshLayout(fresh);
+    EXPECT_EQ(HeaderField(fresh, SHM_RESERVED), 0u);
+    EXPECT_EQ(fresh.view[40], 0);
+    EXPECT_EQ(BlockAt(fresh, 5)[SHM_BLOCK_PAYLOAD + 2], 0);
+    Porting_CloseShareMemory(&fresh);
+    EXPECT_EQ(fresh.view, nullptr);
+
     for (uint8_t create : {uint8_t{0}, uint8_t{1}}) {
         SCOPED_TRACE(create);
         std::memset(m_shm.view, 0xA5, kShareMemAreaSize);
