@@ -1,5 +1,6 @@
 #include "engine/LumtraQueue.h"
 
+#include <cstddef>
 #include <cstring>
 #include <memory>
 #include <mutex>
@@ -99,9 +100,9 @@ int CLumtraQueue::Send(uint32_t id, const void* data, uint32_t dataLength) {
     }
     // The head is written byte by byte in little-endian order; a message
     // without data carries a zero data pointer.
-    Store32(buffer, id);
-    Store32(buffer + 4, dataLength);
-    Store64(buffer + 8, dataLength > 0 ? static_cast<uint64_t>(reinterpret_cast<uintptr_t>(buffer + kQueueMessageHeadSize)) : 0);
+    Store32(buffer + offsetof(QueueMessage, id), id);
+    Store32(buffer + offsetof(QueueMessage, dataLength), dataLength);
+    Store64(buffer + offsetof(QueueMessage, data), dataLength > 0 ? static_cast<uint64_t>(reinterpret_cast<uintptr_t>(buffer + kQueueMessageHeadSize)) : 0);
     if (dataLength > 0)
         std::memcpy(buffer + kQueueMessageHeadSize, data, dataLength);
     m_pMessage = reinterpret_cast<QueueMessage*>(buffer);
@@ -169,8 +170,8 @@ int CLumtraQueue::Receive(QueueMessage** message) {
             Porting_Printf("Failed to receive message of %u bytes\n", size);
             continue;
         }
-        const uint32_t id = Load32(m_receiveBuffer);
-        const uint32_t dataLength = Load32(m_receiveBuffer + 4);
+        const uint32_t id = Load32(m_receiveBuffer + offsetof(QueueMessage, id));
+        const uint32_t dataLength = Load32(m_receiveBuffer + offsetof(QueueMessage, dataLength));
         if (dataLength != size - kQueueMessageHeadSize) {
             Porting_Printf("Failed to receive message(%u): %u bytes of data in %u\n", id, dataLength, size);
             continue;
