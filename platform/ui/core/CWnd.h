@@ -189,7 +189,7 @@ protected:
 
 private:
     friend LRESULT AfxWndProc(HWND, UINT, WPARAM, LPARAM);
-    friend void AfxHookWindowCreate(CWnd*);
+    friend void AfxAttachCreatedWindow(CWnd*, HWND);
     void AttachAndSubclass(HWND hwnd);
 };
 

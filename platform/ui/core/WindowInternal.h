@@ -1,0 +1,142 @@
+#pragma once
+
+// The window core's own records, shared by its source files. Not for use
+// outside platform/ui/core. UI thread only.
+
+#include <cairo.h>
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/ui/core/Backend.h"
+#include "platform/ui/core/WinApi.h"
+
+namespace ostrel::ui::core::detail {
+
+inline constexpr UINT kSwpNoClientSize = 0x0800;  // internal WINDOWPOS flags: the client area kept its size
+inline constexpr UINT kSwpNoClientMove = 0x1000;  // ... or its position
+inline constexpr int kScrollBarSize = 17;
+inline constexpr int kBorderSize = 1;
+inline constexpr int kClientEdgeSize = 2;
+inline constexpr int kMaxSurfaceSide = 16384;  // a larger window is drawn only in part
+
+struct WindowClass {
+    std::string name;
+    UINT style = 0;
+    WNDPROC proc = nullptr;
+    HINSTANCE instance = nullptr;
+    HICON icon = nullptr;
+    HCURSOR cursor = nullptr;
+    HBRUSH background = nullptr;
+};
+
+struct SystemMenu {
+    std::vector<SystemMenuItem> appended;
+};
+
+struct Window {
+    HWND handle = nullptr;
+    std::shared_ptr<WindowClass> cls;
+    WNDPROC proc = nullptr;
+    DWORD style = 0;
+    DWORD exStyle = 0;
+    UINT_PTR id = 0;
+    LONG_PTR userData = 0;
+    HINSTANCE instance = nullptr;
+    std::string text;
+    HFONT font = nullptr;
+    HICON iconBig = nullptr;
+    HICON iconSmall = nullptr;
+    HMENU menu = nullptr;
+    Window* parent = nullptr;          // null for a top-level window
+    HWND owner = nullptr;
+    std::vector<Window*> children;     // z-order, topmost first
+    RECT rect{};                       // window rectangle: parent's client coordinates (screen for top-level)
+    RECT client{};                     // client rectangle relative to the window rectangle's top-left
+    bool destroying = false;
+    bool destroySent = false;          // WM_DESTROY went out (a nested DestroyWindow does not repeat it)
+    bool ncDestroySent = false;
+    bool gone = false;                 // removed from the registry
+    bool minimized = false;
+    bool redrawOff = false;            // WM_SETREDRAW FALSE
+    void* object = nullptr;            // the CWnd attached, if any
+    // Painting.
+    cairo_region_t* update = nullptr;  // client coordinates; null when valid
+    bool erase = false;
+    bool ncPaint = false;
+    // Top-level only.
+    cairo_surface_t* surface = nullptr;
+    std::unique_ptr<SystemMenu> sysMenu;
+    std::vector<void*> nativeChildren;
+
+    ~Window();
+};
+
+using WindowPtr = std::shared_ptr<Window>;
+
+// Registry.
+Window* Get(HWND hwnd);            // null for null, dead or destroyed handles
+WindowPtr GetShared(HWND hwnd);
+std::vector<Window*> TopLevels();  // creation order
+Window* Root(Window* w);
+bool IsVisibleChain(const Window* w);
+bool IsEnabledChain(const Window* w);
+bool IsAncestorOrSelf(const Window* ancestor, const Window* w);
+
+// Geometry in the top-level's surface pixels.
+POINT ClientOriginInTop(const Window* w);
+POINT WindowOriginInTop(const Window* w);
+RECT VisibleClientInTop(const Window* w);  // empty when hidden
+RECT VisibleWindowInTop(const Window* w);
+POINT TopOriginOnScreen(const Window* top);
+
+// Calls a window's procedure (UI thread). Keeps the record alive for the call.
+LRESULT Call(Window* w, UINT message, WPARAM wParam, LPARAM lParam);
+
+// Painting (Paint.cpp).
+void InvalidateTree(Window* w, const RECT* clientRect, bool erase, bool forceChildren);
+void InvalidateParentArea(Window* w);  // where w is (was), in its parent (or nothing for a top-level)
+void ValidateWindow(Window* w);
+Window* FindWindowToPaint();
+void PaintWindow(Window* w);           // sends WM_NCPAINT/WM_PAINT, validating what the handler leaves
+void PaintSubtreeNow(Window* w, bool children);
+void ResizeSurface(Window* top);
+void PresentTop(Window* top, const RECT& dirtyInTop);
+HDC MakeWindowDC(Window* w, bool whole, const RECT* clipClient);
+void ReleaseWindowDCs(Window* w);
+bool HasPendingPaint();
+
+// Input and focus (Input.cpp).
+void ForgetWindowInput(Window* w);  // capture, focus, hover, tracking of a dying window
+bool HasPendingInput();
+bool DispatchOneInput();
+void CancelModeForModalLoop();
+bool DispatchHover(uint64_t now);
+long long MillisecondsUntilHover(uint64_t now);
+void OpenSystemMenu(Window* top, POINT screen);
+void ResetInput();
+HWND SavedFocusFor(HWND top);
+
+// Timers and the queue (MessageQueue.cpp).
+void KillWindowTimers(Window* w);
+void ShutdownTree();
+HDC GetNonClientDC(Window* w);
+void InvalidateTreeMode(Window* w, const RECT* clientRect, bool erase, int childMode);
+
+// Queued dispatch: PreTranslateMessage on the target and its ancestors, then the procedure.
+void DispatchQueued(MSG& msg);
+
+// Native children.
+void UpdateNativeChildren(Window* w);  // w and its subtree
+
+// Hooks into the framework layer (CWnd.cpp).
+bool FrameworkPreTranslate(MSG* msg);
+void FrameworkWindowCreated(HWND hwnd);
+void FrameworkWindowGone(HWND hwnd);
+
+void EnsureUiThread();
+uint64_t Now();
+
+}  // namespace ostrel::ui::core::detail
