@@ -5,11 +5,22 @@
 
 namespace ostrel::ui {
 
+namespace {
+// The backend whose clock is installed: a backend replaced by a newer one
+// must not take the newer one's clock away when it is destroyed.
+HeadlessBackend* g_clockOwner = nullptr;
+}  // namespace
+
 HeadlessBackend::HeadlessBackend() {
     os::SetTickSourceForTesting([this] { return m_now.load(); });
+    g_clockOwner = this;
 }
 
-HeadlessBackend::~HeadlessBackend() { os::SetTickSourceForTesting({}); }
+HeadlessBackend::~HeadlessBackend() {
+    if (g_clockOwner != this) return;
+    g_clockOwner = nullptr;
+    os::SetTickSourceForTesting({});
+}
 
 void HeadlessBackend::Pump() { PumpPendingMessages(); }
 
