@@ -30,6 +30,7 @@ struct InputEvent {
     int vk = 0;
     uint32_t character = 0;
     bool repeat = false;
+    uint64_t time = 0;  // when the backend reported it: double clicks are timed by it
 };
 
 struct ClickMemory {
@@ -191,7 +192,7 @@ void ProcessMouse(const InputEvent& ev) {
                 Window* root = Root(target);
                 if (s.active != root->handle) ::SetActiveWindow(root->handle);
                 if (!Get(th)) return;
-                const uint64_t now = Now();
+                const uint64_t now = ev.time;
                 ClickMemory& c = s.click;
                 if ((target->cls->style & CS_DBLCLKS) && c.armed && c.hwnd == th && c.button == ev.button &&
                     now - c.tick <= kDoubleClickMs && std::abs(screen.x - c.screen.x) <= kDoubleClickDistance &&
@@ -359,6 +360,7 @@ namespace ostrel::ui::core {
 using namespace detail;
 
 static void Enqueue(InputEvent ev) {
+    ev.time = Now();
     S().queue.push_back(ev);
 }
 

@@ -172,3 +172,16 @@ int DrawText(HDC dc, std::string_view text, RECT* rect, UINT format);
 BOOL TextOut(HDC dc, int x, int y, std::string_view text);
 BOOL GetTextExtentPoint32(HDC dc, std::string_view text, SIZE* size);
 BOOL GetTextMetrics(HDC dc, TEXTMETRIC* metrics);
+
+// System colours (the classic defaults; there is no theme to follow).
+inline constexpr int COLOR_WINDOW = 5;
+inline constexpr int COLOR_WINDOWTEXT = 8;
+inline constexpr int COLOR_BTNFACE = 15;
+inline constexpr int COLOR_BTNSHADOW = 16;
+inline constexpr int COLOR_GRAYTEXT = 17;
+inline constexpr int COLOR_BTNTEXT = 18;
+inline constexpr int COLOR_BTNHIGHLIGHT = 20;
+inline constexpr int COLOR_3DDKSHADOW = 21;
+inline constexpr int COLOR_3DLIGHT = 22;
+COLORREF GetSysColor(int index);  // 0 for an unknown index
+HBRUSH GetSysColorBrush(int index);  // a shared brush that DeleteObject leaves alone

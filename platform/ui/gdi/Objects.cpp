@@ -1,6 +1,8 @@
 // Bitmaps, brushes, fonts and stock objects behind their handles.
 
 #include <cstring>
+#include <map>
+#include <mutex>
 
 #include "platform/ui/gdi/GdiObjects.h"
 
@@ -122,4 +124,28 @@ int GetObject(AnyGdiObject any, int size, void* out) {
 
 void GdiBitmapPixelsChanged(HBITMAP h) {
     if (auto bmp = FindBitmap(reinterpret_cast<HGDIOBJ>(h)); bmp && bmp->surface) cairo_surface_mark_dirty(bmp->surface);
+}
+
+COLORREF GetSysColor(int index) {
+    switch (index) {
+        case COLOR_WINDOW: return RGB(255, 255, 255);
+        case COLOR_WINDOWTEXT: return RGB(0, 0, 0);
+        case COLOR_BTNFACE: return RGB(240, 240, 240);
+        case COLOR_BTNSHADOW: return RGB(160, 160, 160);
+        case COLOR_GRAYTEXT: return RGB(109, 109, 109);
+        case COLOR_BTNTEXT: return RGB(0, 0, 0);
+        case COLOR_BTNHIGHLIGHT: return RGB(255, 255, 255);
+        case COLOR_3DDKSHADOW: return RGB(105, 105, 105);
+        case COLOR_3DLIGHT: return RGB(227, 227, 227);
+        default: return 0;
+    }
+}
+
+HBRUSH GetSysColorBrush(int index) {
+    static std::mutex mutex;
+    static std::map<int, HGDIOBJ> brushes;
+    std::lock_guard lock(mutex);
+    HGDIOBJ& slot = brushes[index];
+    if (!slot) slot = MakeStock(std::make_shared<BrushObject>(GetSysColor(index), false));
+    return reinterpret_cast<HBRUSH>(slot);
 }

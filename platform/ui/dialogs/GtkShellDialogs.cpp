@@ -1,0 +1,116 @@
+// The shell dialogs as GTK shows them. Each runs GTK's own nested loop, in
+// which the window layer keeps handling its messages, timers and painting.
+
+#include <gtk/gtk.h>
+
+#include "platform/ui/dialogs/MessageBox.h"
+#include "platform/ui/dialogs/ShellDialogs.h"
+#include "platform/ui/dialogs/ShellDialogsTesting.h"
+
+namespace ostrel::ui {
+namespace {
+
+std::function<void(GtkWidget*)>& ShownHook() {
+    static std::function<void(GtkWidget*)> hook;
+    return hook;
+}
+
+gint RunDialog(GtkWidget* dialog) {
+    if (ShownHook()) {
+        g_signal_connect(dialog, "map", G_CALLBACK(+[](GtkWidget* widget, gpointer) {
+                             if (ShownHook()) ShownHook()(widget);
+                         }),
+                         nullptr);
+    }
+    return gtk_dialog_run(GTK_DIALOG(dialog));
+}
+
+std::optional<std::string> TakeFilename(GtkWidget* dialog) {
+    gchar* name = gtk_file_chooser_get_filename(GTK_FILE_CHOOSER(dialog));
+    if (!name) return std::nullopt;
+    std::string out = name;
+    g_free(name);
+    return out;
+}
+
+class GtkShellDialogs final : public ShellDialogs {
+public:
+    std::optional<std::string> ChooseFolder(const FolderRequest& request) override {
+        GtkWidget* dialog = gtk_file_chooser_dialog_new(request.prompt.c_str(), nullptr,
+                                                        GTK_FILE_CHOOSER_ACTION_SELECT_FOLDER, "_Cancel",
+                                                        GTK_RESPONSE_CANCEL, "_Select", GTK_RESPONSE_ACCEPT, nullptr);
+        gtk_file_chooser_set_local_only(GTK_FILE_CHOOSER(dialog), TRUE);
+        gtk_window_set_modal(GTK_WINDOW(dialog), TRUE);
+        if (!request.initialFolder.empty() && g_file_test(request.initialFolder.c_str(), G_FILE_TEST_IS_DIR))
+            gtk_file_chooser_set_filename(GTK_FILE_CHOOSER(dialog), request.initialFolder.c_str());
+        std::optional<std::string> result;
+        if (RunDialog(dialog) == GTK_RESPONSE_ACCEPT) result = TakeFilename(dialog);
+        gtk_widget_destroy(dialog);
+        return result;
+    }
+
+    std::optional<std::string> ChooseSaveFile(const SaveRequest& request) override {
+        GtkWidget* dialog = gtk_file_chooser_dialog_new("Save As", nullptr, GTK_FILE_CHOOSER_ACTION_SAVE, "_Cancel",
+                                                        GTK_RESPONSE_CANCEL, "_Save", GTK_RESPONSE_ACCEPT, nullptr);
+        GtkFileChooser* chooser = GTK_FILE_CHOOSER(dialog);
+        gtk_file_chooser_set_local_only(chooser, TRUE);
+        gtk_file_chooser_set_do_overwrite_confirmation(chooser, request.confirmOverwrite);
+        gtk_window_set_modal(GTK_WINDOW(dialog), TRUE);
+        for (const FileFilter& f : request.filters) {
+            GtkFileFilter* filter = gtk_file_filter_new();
+            gtk_file_filter_set_name(filter, f.name.c_str());
+            for (const std::string& pattern : f.patterns) gtk_file_filter_add_pattern(filter, pattern.c_str());
+            gtk_file_chooser_add_filter(chooser, filter);
+        }
+        if (!request.defaultName.empty()) gtk_file_chooser_set_current_name(chooser, request.defaultName.c_str());
+        std::optional<std::string> result;
+        if (RunDialog(dialog) == GTK_RESPONSE_ACCEPT) result = TakeFilename(dialog);
+        gtk_widget_destroy(dialog);
+        return result;
+    }
+
+    int ShowMessage(const MessageRequest& request) override {
+        GtkMessageType kind = GTK_MESSAGE_OTHER;
+        switch (request.type & MB_ICONMASK) {
+            case MB_ICONERROR: kind = GTK_MESSAGE_ERROR; break;
+            case MB_ICONQUESTION: kind = GTK_MESSAGE_QUESTION; break;
+            case MB_ICONWARNING: kind = GTK_MESSAGE_WARNING; break;
+            case MB_ICONINFORMATION: kind = GTK_MESSAGE_INFO; break;
+            default: break;
+        }
+        // "%s" keeps the text from being read as a format.
+        GtkWidget* dialog = gtk_message_dialog_new(nullptr, GTK_DIALOG_MODAL, kind, GTK_BUTTONS_NONE, "%s",
+                                                   request.text.c_str());
+        gtk_window_set_title(GTK_WINDOW(dialog), request.caption.c_str());
+        struct Button {
+            const char* label;
+            int id;
+        };
+        std::vector<Button> buttons;
+        switch (request.type & MB_TYPEMASK) {
+            case MB_OKCANCEL: buttons = {{"_OK", IDOK}, {"_Cancel", IDCANCEL}}; break;
+            case MB_ABORTRETRYIGNORE: buttons = {{"_Abort", IDABORT}, {"_Retry", IDRETRY}, {"_Ignore", IDIGNORE}}; break;
+            case MB_YESNOCANCEL: buttons = {{"_Yes", IDYES}, {"_No", IDNO}, {"_Cancel", IDCANCEL}}; break;
+            case MB_YESNO: buttons = {{"_Yes", IDYES}, {"_No", IDNO}}; break;
+            case MB_RETRYCANCEL: buttons = {{"_Retry", IDRETRY}, {"_Cancel", IDCANCEL}}; break;
+            default: buttons = {{"_OK", IDOK}}; break;
+        }
+        for (const Button& b : buttons) gtk_dialog_add_button(GTK_DIALOG(dialog), b.label, b.id);
+        gtk_dialog_set_default_response(GTK_DIALOG(dialog), buttons.front().id);
+        const gint response = RunDialog(dialog);
+        gtk_widget_destroy(dialog);
+        if (response > 0) return response;
+        // Closed without a button: Cancel when there is one, else the only answer there is.
+        for (const Button& b : buttons)
+            if (b.id == IDCANCEL) return IDCANCEL;
+        return buttons.size() == 1 ? buttons.front().id : (buttons.back().id == IDNO ? IDNO : IDCANCEL);
+    }
+};
+
+}  // namespace
+
+std::unique_ptr<ShellDialogs> CreateGtkShellDialogs() { return std::make_unique<GtkShellDialogs>(); }
+
+void SetGtkDialogShownHookForTesting(std::function<void(GtkWidget*)> hook) { ShownHook() = std::move(hook); }
+
+}  // namespace ostrel::ui

@@ -1,0 +1,111 @@
+#include "platform/ui/dialogs/Profile.h"
+
+#include <glib.h>
+#include <glib/gstdio.h>
+#include <unistd.h>
+
+#include <climits>
+#include <cstring>
+
+#include "platform/ui/core/CWinApp.h"
+
+namespace ostrel::ui {
+namespace {
+
+// Far above anything the player writes; a larger file is not ours to parse.
+constexpr goffset kMaxProfileBytes = 1024 * 1024;
+constexpr int kConfigDirMode = 0700;
+
+std::optional<std::string>& PathOverride() {
+    static std::optional<std::string> path;
+    return path;
+}
+
+std::string ExecutableName() {
+    char buffer[PATH_MAX];
+    const ssize_t n = readlink("/proc/self/exe", buffer, sizeof buffer - 1);
+    if (n <= 0) return "ostrel";
+    buffer[n] = '\0';
+    const char* slash = std::strrchr(buffer, '/');
+    return slash ? slash + 1 : buffer;
+}
+
+bool UsableName(const char* name) {
+    if (!name || !*name) return false;
+    for (const char* p = name; *p; ++p)
+        if (*p == '[' || *p == ']' || *p == '=' || *p == '\n' || *p == '\r') return false;
+    return g_utf8_validate(name, -1, nullptr);
+}
+
+struct KeyFile {
+    GKeyFile* file = g_key_file_new();
+    ~KeyFile() { g_key_file_free(file); }
+    KeyFile() = default;
+    KeyFile(const KeyFile&) = delete;
+    KeyFile& operator=(const KeyFile&) = delete;
+};
+
+// Loads the file if it is there and sane; false only when it exists and cannot be read.
+bool Load(KeyFile& kf, const std::string& path) {
+    GStatBuf st;
+    if (g_stat(path.c_str(), &st) != 0) return true;  // no file yet: empty profile
+    if (!S_ISREG(st.st_mode) || st.st_size > kMaxProfileBytes) return false;
+    GError* error = nullptr;
+    const gboolean ok = g_key_file_load_from_file(kf.file, path.c_str(), G_KEY_FILE_KEEP_COMMENTS, &error);
+    if (error) g_error_free(error);
+    return ok;
+}
+
+}  // namespace
+
+std::string DefaultProfilePath() {
+    const char* xdg = g_getenv("XDG_CONFIG_HOME");
+    std::string dir;
+    if (xdg && xdg[0] == '/') dir = xdg;
+    else dir = std::string(g_get_home_dir()) + "/.config";
+    return dir + "/" + ExecutableName() + ".ini";
+}
+
+void SetProfilePathForTesting(std::optional<std::string> path) { PathOverride() = std::move(path); }
+
+std::string ProfilePath() { return PathOverride() ? *PathOverride() : DefaultProfilePath(); }
+
+std::string ReadProfileString(const std::string& path, const char* section, const char* key,
+                              const char* defaultValue) {
+    const std::string fallback = defaultValue ? defaultValue : "";
+    if (!UsableName(section) || !UsableName(key)) return fallback;
+    KeyFile kf;
+    if (!Load(kf, path)) return fallback;
+    gchar* value = g_key_file_get_string(kf.file, section, key, nullptr);
+    if (!value) return fallback;
+    std::string out = g_utf8_validate(value, -1, nullptr) ? value : fallback;
+    g_free(value);
+    return out;
+}
+
+bool WriteProfileStringTo(const std::string& path, const char* section, const char* key, const char* value) {
+    if (!UsableName(section) || (key && !UsableName(key))) return false;
+    if (value && !g_utf8_validate(value, -1, nullptr)) return false;
+    KeyFile kf;
+    if (!Load(kf, path)) return false;
+    if (!key) g_key_file_remove_group(kf.file, section, nullptr);
+    else if (!value) g_key_file_remove_key(kf.file, section, key, nullptr);
+    else g_key_file_set_string(kf.file, section, key, value);
+    gchar* dir = g_path_get_dirname(path.c_str());
+    g_mkdir_with_parents(dir, kConfigDirMode);
+    g_free(dir);
+    GError* error = nullptr;
+    const gboolean ok = g_key_file_save_to_file(kf.file, path.c_str(), &error);
+    if (error) g_error_free(error);
+    return ok;
+}
+
+}  // namespace ostrel::ui
+
+std::string CWinApp::GetProfileString(const char* section, const char* entry, const char* defaultValue) {
+    return ostrel::ui::ReadProfileString(ostrel::ui::ProfilePath(), section, entry, defaultValue);
+}
+
+BOOL CWinApp::WriteProfileString(const char* section, const char* entry, const char* value) {
+    return ostrel::ui::WriteProfileStringTo(ostrel::ui::ProfilePath(), section, entry, value) ? TRUE : FALSE;
+}

@@ -1,0 +1,171 @@
+// The private profile: round trips, hostile values and a hostile file.
+
+#include <gtest/gtest.h>
+#include <glib.h>
+#include <glib/gstdio.h>
+#include <sys/stat.h>
+
+#include <fstream>
+#include <string>
+
+#include "platform/ui/dialogs/Locale.h"
+#include "platform/ui/dialogs/Profile.h"
+
+using namespace ostrel::ui;
+
+namespace {
+
+class Profile : public ::testing::Test {
+protected:
+    void SetUp() override {
+        gchar* dir = g_dir_make_tmp("ostrel-profile-XXXXXX", nullptr);
+        ASSERT_NE(dir, nullptr);
+        m_dir = dir;
+        g_free(dir);
+        path = m_dir + "/sub/player.ini";
+    }
+    void TearDown() override {
+        g_remove(path.c_str());
+        g_rmdir((m_dir + "/sub").c_str());
+        g_rmdir(m_dir.c_str());
+    }
+    std::string Contents() const {
+        gchar* text = nullptr;
+        gsize length = 0;
+        if (!g_file_get_contents(path.c_str(), &text, &length, nullptr)) return {};
+        std::string out(text, length);
+        g_free(text);
+        return out;
+    }
+    std::string path;
+
+private:
+    std::string m_dir;
+};
+
+TEST_F(Profile, AMissingFileReadsAsTheDefault) {
+    EXPECT_EQ(ReadProfileString(path, "Save", "Path", ""), "");
+    EXPECT_EQ(ReadProfileString(path, "Save", "Path", "fallback"), "fallback");
+    EXPECT_EQ(ReadProfileString(path, "Save", "Path", nullptr), "");
+}
+
+TEST_F(Profile, WritesCreateAPrivateFolderAndKeepOtherValues) {
+    ASSERT_TRUE(WriteProfileStringTo(path, "Save", "Path", "/media/card/DCIM"));
+    ASSERT_TRUE(WriteProfileStringTo(path, "Other", "Key", "1"));
+    ASSERT_TRUE(WriteProfileStringTo(path, "Save", "Path", "/media/card2"));
+    EXPECT_EQ(ReadProfileString(path, "Save", "Path", ""), "/media/card2");
+    EXPECT_EQ(ReadProfileString(path, "Other", "Key", ""), "1");
+    GStatBuf st;
+    ASSERT_EQ(g_stat((path.substr(0, path.rfind('/'))).c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0700u);
+}
+
+TEST_F(Profile, HostileValuesComeBackExactlyAndAddNoKeys) {
+    const std::string values[] = {
+        "/media/x\n[Evil]\nPath=/etc",  // a folder name with line breaks
+        "  leading and trailing spaces  ",
+        "back\\slash and \\n literal",
+        "# looks like a comment",
+        "路径/视频",  // Chinese folder names
+        std::string(3000, 'a'),
+    };
+    for (const std::string& v : values) {
+        ASSERT_TRUE(WriteProfileStringTo(path, "Save", "Path", v.c_str())) << v;
+        EXPECT_EQ(ReadProfileString(path, "Save", "Path", ""), v);
+    }
+    ASSERT_TRUE(WriteProfileStringTo(path, "Save", "Path", values[0].c_str()));
+    EXPECT_EQ(ReadProfileString(path, "Evil", "Path", "none"), "none");
+    EXPECT_EQ(Contents().find("\n[Evil]"), std::string::npos);
+}
+
+TEST_F(Profile, UnusableNamesAndTextAreRefused) {
+    EXPECT_FALSE(WriteProfileStringTo(path, "Sa]ve", "Path", "x"));
+    EXPECT_FALSE(WriteProfileStringTo(path, "Save", "Pa=th", "x"));
+    EXPECT_FALSE(WriteProfileStringTo(path, "Save", "Pa\nth", "x"));
+    EXPECT_FALSE(WriteProfileStringTo(path, "", "Path", "x"));
+    EXPECT_FALSE(WriteProfileStringTo(path, "Save", "Path", "\xff\xfe"));
+    EXPECT_EQ(ReadProfileString(path, "Save", "Pa=th", "d"), "d");
+}
+
+TEST_F(Profile, NullValueRemovesTheKeyAndNullKeyTheSection) {
+    WriteProfileStringTo(path, "Save", "Path", "a");
+    WriteProfileStringTo(path, "Save", "Other", "b");
+    ASSERT_TRUE(WriteProfileStringTo(path, "Save", "Path", nullptr));
+    EXPECT_EQ(ReadProfileString(path, "Save", "Path", "gone"), "gone");
+    EXPECT_EQ(ReadProfileString(path, "Save", "Other", ""), "b");
+    ASSERT_TRUE(WriteProfileStringTo(path, "Save", nullptr, nullptr));
+    EXPECT_EQ(ReadProfileString(path, "Save", "Other", "gone"), "gone");
+}
+
+TEST_F(Profile, ABrokenOrHugeFileReadsAsDefaultAndIsNotOverwritten) {
+    ASSERT_TRUE(WriteProfileStringTo(path, "Save", "Path", "x"));
+    {
+        std::ofstream out(path, std::ios::trunc);
+        out << "this is [not a key file\n\x01\x02";
+    }
+    EXPECT_EQ(ReadProfileString(path, "Save", "Path", "d"), "d");
+    EXPECT_FALSE(WriteProfileStringTo(path, "Save", "Path", "y")) << "a file we cannot read is not replaced";
+    {
+        std::ofstream out(path, std::ios::trunc);
+        out << "[Save]\nPath=big\n" << std::string(2 * 1024 * 1024, '#') << "\n";
+    }
+    EXPECT_EQ(ReadProfileString(path, "Save", "Path", "d"), "d");
+    {
+        std::ofstream out(path, std::ios::trunc);
+        out << "[Save]\nPath=\xff\xfe\n";
+    }
+    EXPECT_EQ(ReadProfileString(path, "Save", "Path", "d"), "d");
+}
+
+TEST(ProfileLocation, IsNamedAfterTheExecutableUnderTheConfigHome) {
+    const char* old = g_getenv("XDG_CONFIG_HOME");
+    const std::string saved = old ? old : "";
+    g_setenv("XDG_CONFIG_HOME", "/tmp/ostrel-config-test", TRUE);
+    EXPECT_EQ(DefaultProfilePath(), "/tmp/ostrel-config-test/ui_dialogs_tests.ini");
+    g_setenv("XDG_CONFIG_HOME", "relative/ignored", TRUE);
+    EXPECT_EQ(DefaultProfilePath(), std::string(g_get_home_dir()) + "/.config/ui_dialogs_tests.ini");
+    if (old) g_setenv("XDG_CONFIG_HOME", saved.c_str(), TRUE);
+    else g_unsetenv("XDG_CONFIG_HOME");
+}
+
+struct LocaleCase {
+    const char* name;
+    LCID lcid;
+};
+
+class LocaleName : public ::testing::TestWithParam<LocaleCase> {};
+
+TEST_P(LocaleName, MapsToItsLocaleId) { EXPECT_EQ(LcidFromLocaleName(GetParam().name), GetParam().lcid); }
+
+INSTANTIATE_TEST_SUITE_P(Locale, LocaleName,
+                         ::testing::Values(LocaleCase{"zh_CN.UTF-8", 2052}, LocaleCase{"zh_CN", 2052},
+                                           LocaleCase{"zh_CN.GB18030@stroke", 2052}, LocaleCase{"zh_TW.UTF-8", 0x0404},
+                                           LocaleCase{"en_US.UTF-8", 0x0409}, LocaleCase{"de_DE", 0x0407},
+                                           LocaleCase{"C", 0x0409}, LocaleCase{"POSIX", 0x0409},
+                                           LocaleCase{"", 0x0409}));
+
+TEST(Locale, ComesFromTheEnvironmentUnlessATestFixesIt) {
+    const char* vars[] = {"LC_ALL", "LC_MESSAGES", "LANG"};
+    std::string saved[3];
+    bool had[3];
+    for (int i = 0; i < 3; ++i) {
+        const char* v = g_getenv(vars[i]);
+        had[i] = v != nullptr;
+        saved[i] = v ? v : "";
+        g_unsetenv(vars[i]);
+    }
+    g_setenv("LANG", "zh_CN.UTF-8", TRUE);
+    EXPECT_EQ(GetSystemDefaultLCID(), 2052u);
+    g_setenv("LC_ALL", "en_GB.UTF-8", TRUE);
+    EXPECT_EQ(GetSystemDefaultLCID(), 0x0809u) << "LC_ALL comes first";
+    SetSystemLocaleForTesting(2052);
+    EXPECT_EQ(GetSystemDefaultLCID(), 2052u);
+    SetSystemLocaleForTesting(std::nullopt);
+    EXPECT_EQ(GetSystemDefaultLCID(), 0x0809u);
+    for (int i = 0; i < 3; ++i) {
+        if (had[i]) g_setenv(vars[i], saved[i].c_str(), TRUE);
+        else g_unsetenv(vars[i]);
+    }
+}
+
+}  // namespace
