@@ -1,0 +1,709 @@
+#include "platform/ui/gtk/GtkBackend.h"
+
+#include <algorithm>
+#include <atomic>
+#include <climits>
+#include <cmath>
+#include <exception>
+#include <string>
+#include <thread>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
+#include "platform/ui/core/WinApi.h"
+#include "platform/ui/gtk/KeyMap.h"
+
+namespace ostrel::ui::gtk {
+
+namespace {
+
+// An exception thrown by a handler inside a GLib callback waits here and is
+// rethrown by the innermost RunUntil once the callback has returned to GLib.
+std::exception_ptr g_pendingError;  // UI thread only
+
+template <class F>
+void Guarded(F&& f) noexcept {
+    try {
+        f();
+    } catch (...) {
+        if (!g_pendingError) g_pendingError = std::current_exception();
+    }
+}
+
+POINT EventPoint(double x, double y) {
+    return POINT{static_cast<LONG>(std::floor(x)), static_cast<LONG>(std::floor(y))};
+}
+
+std::string ValidUtf8(const std::string& text) {
+    if (g_utf8_validate(text.data(), static_cast<gssize>(text.size()), nullptr)) return text;
+    gchar* fixed = g_utf8_make_valid(text.data(), static_cast<gssize>(text.size()));
+    std::string out(fixed);
+    g_free(fixed);
+    return out;
+}
+
+constexpr int kMaxItemsPerBatch = 64;
+constexpr gint64 kMaxBatchMicroseconds = 8000;
+
+class GtkBackend;
+GtkBackend* g_instance = nullptr;  // the installed gtk backend, UI thread only
+
+class GtkBackend final : public Backend {
+public:
+    GtkBackend();
+    ~GtkBackend() override;
+    GtkBackend(const GtkBackend&) = delete;
+    GtkBackend& operator=(const GtkBackend&) = delete;
+
+    void CreateNativeWindow(HWND top, const RECT& screenRect, const std::string& title) override;
+    void DestroyNativeWindow(HWND top) override;
+    void ShowNativeWindow(HWND top, bool visible) override;
+    void MoveNativeWindow(HWND top, const RECT& screenRect) override;
+    void MinimizeNativeWindow(HWND top) override;
+    void RestoreNativeWindow(HWND top) override;
+    void ActivateNativeWindow(HWND top) override;
+    void SetNativeWindowTitle(HWND top, const std::string& title) override;
+    void SetNativeWindowIcon(HWND top, HICON icon) override;
+    void Present(HWND top, cairo_surface_t* surface, const RECT& dirty) override;
+    RECT GetWorkArea() override;
+    POINT GetCursorScreenPos() override;
+    void SetPointerGrab(HWND top, bool grab) override;
+    void ShowSystemMenu(HWND top, POINT screenPoint, const std::vector<SystemMenuItem>& items) override;
+    void PlaceNativeChild(void* widget, HWND top, const RECT& rect, bool visible) override;
+    void RemoveNativeChild(void* widget) override;
+    void Wake() override;
+    bool RunUntil(const std::function<bool()>& done) override;
+
+    GtkWindow* WindowOf(HWND top) const;
+
+private:
+    // One native window per top-level window of ours.
+    struct Top {
+        GtkBackend* owner = nullptr;
+        HWND hwnd = nullptr;
+        GtkWidget* window = nullptr;  // GtkWindow, undecorated
+        GtkWidget* fixed = nullptr;   // the drawing area first, native children above it
+        GtkWidget* area = nullptr;    // shows the backing surface, takes the input
+        int width = 1;
+        int height = 1;
+    };
+
+    // The GSource that runs the core: ready while the core has work, timed to
+    // the core's next timer, and woken from other threads through the context.
+    struct WorkSource {
+        GSource base;
+        GtkBackend* owner;
+    };
+
+    Top* Find(HWND top) const;
+    void SetGeometry(Top& t, const RECT& screenRect);
+    void Kick() { m_stalled = false; }
+    void ReleaseHeldKeys(HWND top);
+    void EndGrab();
+    void DetachChildrenOf(HWND top);
+    bool WorkReady(gint* timeout);
+    void RunWork();
+
+    static gboolean OnPrepare(GSource* source, gint* timeout);
+    static gboolean OnCheck(GSource* source);
+    static gboolean OnDispatch(GSource* source, GSourceFunc, gpointer);
+
+    static gboolean OnDraw(GtkWidget*, cairo_t* cr, gpointer data);
+    static gboolean OnButton(GtkWidget*, GdkEventButton* ev, gpointer data);
+    static gboolean OnMotion(GtkWidget*, GdkEventMotion* ev, gpointer data);
+    static gboolean OnScroll(GtkWidget*, GdkEventScroll* ev, gpointer data);
+    static gboolean OnCrossing(GtkWidget*, GdkEventCrossing* ev, gpointer data);
+    static gboolean OnGrabBroken(GtkWidget*, GdkEventGrabBroken* ev, gpointer data);
+    static gboolean OnKey(GtkWidget*, GdkEventKey* ev, gpointer data);
+    static gboolean OnFocus(GtkWidget*, GdkEventFocus* ev, gpointer data);
+    static gboolean OnWindowState(GtkWidget*, GdkEventWindowState* ev, gpointer data);
+    static gboolean OnDelete(GtkWidget*, GdkEvent*, gpointer data);
+    static void OnMenuItem(GtkMenuItem* item, gpointer data);
+    static void OnMenuDone(GtkMenuShell* menu, gpointer data);
+
+    GMainContext* m_context = nullptr;
+    GSource* m_source = nullptr;
+    std::atomic<bool> m_wakeQueued{false};
+    bool m_stalled = false;  // the core said it had work but did nothing; wait for news
+    std::unordered_map<HWND, std::unique_ptr<Top>> m_tops;
+    std::unordered_map<GtkWidget*, HWND> m_children;
+    HWND m_grabTop = nullptr;  // the window the core's capture holds the pointer for
+    bool m_grabActive = false; // the seat grab succeeded
+    std::unordered_map<guint16, int> m_keysDown;  // hardware key code -> virtual key, for repeats
+    double m_scrollRest = 0;   // smooth scrolling below one wheel step
+    GtkWidget* m_menu = nullptr;
+    HWND m_menuTop = nullptr;
+    std::vector<const std::function<bool()>*> m_loops;  // conditions of the running RunUntil calls, innermost last
+};
+
+GtkBackend::GtkBackend() : m_context(g_main_context_default()) {
+    static GSourceFuncs funcs = {OnPrepare, OnCheck, OnDispatch, nullptr, nullptr, nullptr};
+    m_source = g_source_new(&funcs, sizeof(WorkSource));
+    reinterpret_cast<WorkSource*>(m_source)->owner = this;
+    // Handlers run modal loops from inside the core's dispatch; those loops
+    // must still run the core.
+    g_source_set_can_recurse(m_source, TRUE);
+    g_source_set_name(m_source, "ostrel window layer");
+    g_source_attach(m_source, m_context);
+    g_instance = this;
+}
+
+GtkBackend::~GtkBackend() {
+    if (m_menu) gtk_widget_destroy(m_menu);
+    std::vector<HWND> tops;
+    for (const auto& entry : m_tops) tops.push_back(entry.first);
+    for (HWND h : tops) DestroyNativeWindow(h);
+    g_source_destroy(m_source);
+    g_source_unref(m_source);
+    if (g_instance == this) g_instance = nullptr;
+}
+
+GtkBackend::Top* GtkBackend::Find(HWND top) const {
+    auto it = m_tops.find(top);
+    return it == m_tops.end() ? nullptr : it->second.get();
+}
+
+GtkWindow* GtkBackend::WindowOf(HWND top) const {
+    Top* t = Find(top);
+    return t ? GTK_WINDOW(t->window) : nullptr;
+}
+
+void GtkBackend::CreateNativeWindow(HWND top, const RECT& screenRect, const std::string& title) {
+    if (Find(top)) DestroyNativeWindow(top);
+    auto t = std::make_unique<Top>();
+    t->owner = this;
+    t->hwnd = top;
+    t->window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
+    GtkWindow* win = GTK_WINDOW(t->window);
+    gtk_window_set_decorated(win, FALSE);
+    // The window's size is always its drawing area's size request.
+    gtk_window_set_resizable(win, FALSE);
+    gtk_window_set_title(win, ValidUtf8(title).c_str());
+    t->fixed = gtk_fixed_new();
+    t->area = gtk_drawing_area_new();
+    gtk_widget_set_can_focus(t->area, TRUE);
+    gtk_widget_add_events(t->area, GDK_BUTTON_PRESS_MASK | GDK_BUTTON_RELEASE_MASK | GDK_POINTER_MOTION_MASK |
+                                       GDK_SCROLL_MASK | GDK_ENTER_NOTIFY_MASK | GDK_LEAVE_NOTIFY_MASK);
+    gtk_widget_add_events(t->window, GDK_KEY_PRESS_MASK | GDK_KEY_RELEASE_MASK | GDK_FOCUS_CHANGE_MASK |
+                                         GDK_STRUCTURE_MASK);
+    gtk_fixed_put(GTK_FIXED(t->fixed), t->area, 0, 0);
+    gtk_container_add(GTK_CONTAINER(t->window), t->fixed);
+
+    Top* raw = t.get();
+    g_signal_connect(t->area, "draw", G_CALLBACK(OnDraw), raw);
+    g_signal_connect(t->area, "button-press-event", G_CALLBACK(OnButton), raw);
+    g_signal_connect(t->area, "button-release-event", G_CALLBACK(OnButton), raw);
+    g_signal_connect(t->area, "motion-notify-event", G_CALLBACK(OnMotion), raw);
+    g_signal_connect(t->area, "scroll-event", G_CALLBACK(OnScroll), raw);
+    g_signal_connect(t->area, "enter-notify-event", G_CALLBACK(OnCrossing), raw);
+    g_signal_connect(t->area, "leave-notify-event", G_CALLBACK(OnCrossing), raw);
+    g_signal_connect(t->area, "grab-broken-event", G_CALLBACK(OnGrabBroken), raw);
+    g_signal_connect(t->window, "key-press-event", G_CALLBACK(OnKey), raw);
+    g_signal_connect(t->window, "key-release-event", G_CALLBACK(OnKey), raw);
+    g_signal_connect(t->window, "focus-in-event", G_CALLBACK(OnFocus), raw);
+    g_signal_connect(t->window, "focus-out-event", G_CALLBACK(OnFocus), raw);
+    g_signal_connect(t->window, "window-state-event", G_CALLBACK(OnWindowState), raw);
+    g_signal_connect(t->window, "delete-event", G_CALLBACK(OnDelete), raw);
+
+    gtk_widget_show(t->area);
+    gtk_widget_show(t->fixed);
+    SetGeometry(*t, screenRect);
+    gtk_widget_grab_focus(t->area);
+    m_tops.emplace(top, std::move(t));
+}
+
+void GtkBackend::SetGeometry(Top& t, const RECT& screenRect) {
+    // GTK has no empty windows; a zero-sized window of ours shows one pixel.
+    t.width = std::max<LONG>(1, screenRect.right - screenRect.left);
+    t.height = std::max<LONG>(1, screenRect.bottom - screenRect.top);
+    gtk_widget_set_size_request(t.area, t.width, t.height);
+    gtk_window_move(GTK_WINDOW(t.window), screenRect.left, screenRect.top);
+    gtk_window_resize(GTK_WINDOW(t.window), t.width, t.height);
+}
+
+void GtkBackend::DetachChildrenOf(HWND top) {
+    for (auto it = m_children.begin(); it != m_children.end();) {
+        if (it->second != top) {
+            ++it;
+            continue;
+        }
+        GtkWidget* child = it->first;
+        if (GtkWidget* parent = gtk_widget_get_parent(child)) gtk_container_remove(GTK_CONTAINER(parent), child);
+        it = m_children.erase(it);
+    }
+}
+
+void GtkBackend::DestroyNativeWindow(HWND top) {
+    auto it = m_tops.find(top);
+    if (it == m_tops.end()) return;
+    Top* t = it->second.get();
+    if (m_menuTop == top && m_menu) {
+        gtk_widget_destroy(m_menu);
+        m_menu = nullptr;
+        m_menuTop = nullptr;
+    }
+    if (m_grabTop == top) EndGrab();
+    DetachChildrenOf(top);
+    // No callback may reach the core for a window it has already forgotten.
+    g_signal_handlers_disconnect_by_data(t->area, t);
+    g_signal_handlers_disconnect_by_data(t->window, t);
+    gtk_widget_destroy(t->window);
+    m_tops.erase(it);
+}
+
+void GtkBackend::ShowNativeWindow(HWND top, bool visible) {
+    Top* t = Find(top);
+    if (!t) return;
+    if (visible) {
+        gtk_widget_show(t->window);
+    } else {
+        if (m_grabTop == top) EndGrab();
+        gtk_widget_hide(t->window);
+    }
+}
+
+void GtkBackend::MoveNativeWindow(HWND top, const RECT& screenRect) {
+    Top* t = Find(top);
+    if (!t) return;
+    SetGeometry(*t, screenRect);
+    gtk_widget_queue_draw(t->area);
+}
+
+void GtkBackend::MinimizeNativeWindow(HWND top) {
+    if (Top* t = Find(top)) gtk_window_iconify(GTK_WINDOW(t->window));
+}
+
+void GtkBackend::RestoreNativeWindow(HWND top) {
+    if (Top* t = Find(top)) gtk_window_deiconify(GTK_WINDOW(t->window));
+}
+
+void GtkBackend::ActivateNativeWindow(HWND top) {
+    Top* t = Find(top);
+    // Presenting a hidden GtkWindow would show it; activation waits for the show.
+    if (!t || !gtk_widget_get_visible(t->window)) return;
+    gtk_window_present(GTK_WINDOW(t->window));
+}
+
+void GtkBackend::SetNativeWindowTitle(HWND top, const std::string& title) {
+    if (Top* t = Find(top)) gtk_window_set_title(GTK_WINDOW(t->window), ValidUtf8(title).c_str());
+}
+
+void GtkBackend::SetNativeWindowIcon(HWND top, HICON icon) {
+    Top* t = Find(top);
+    if (!t) return;
+    if (!icon) {
+        gtk_window_set_icon(GTK_WINDOW(t->window), nullptr);
+        return;
+    }
+    // TODO(icon): turn the gdi icon into a pixbuf once gdi exposes icon pixels.
+}
+
+void GtkBackend::Present(HWND top, cairo_surface_t*, const RECT& dirty) {
+    Top* t = Find(top);
+    if (!t) return;
+    RECT r{};
+    const RECT bounds{0, 0, t->width, t->height};
+    if (!IntersectRect(&r, &dirty, &bounds)) return;
+    // GTK redraws the area at its next frame from whatever the surface holds then.
+    gtk_widget_queue_draw_area(t->area, r.left, r.top, r.right - r.left, r.bottom - r.top);
+}
+
+RECT GtkBackend::GetWorkArea() {
+    GdkDisplay* display = gdk_display_get_default();
+    if (!display) return RECT{};
+    GdkMonitor* monitor = gdk_display_get_primary_monitor(display);
+    if (!monitor) monitor = gdk_display_get_monitor(display, 0);
+    if (!monitor) return RECT{};
+    GdkRectangle area{};
+    gdk_monitor_get_workarea(monitor, &area);
+    return RECT{area.x, area.y, area.x + area.width, area.y + area.height};
+}
+
+POINT GtkBackend::GetCursorScreenPos() {
+    GdkDisplay* display = gdk_display_get_default();
+    GdkSeat* seat = display ? gdk_display_get_default_seat(display) : nullptr;
+    GdkDevice* pointer = seat ? gdk_seat_get_pointer(seat) : nullptr;
+    if (!pointer) return POINT{};
+    gint x = 0;
+    gint y = 0;
+    gdk_device_get_position(pointer, nullptr, &x, &y);
+    return POINT{x, y};
+}
+
+void GtkBackend::EndGrab() {
+    m_grabTop = nullptr;
+    if (!m_grabActive) return;
+    m_grabActive = false;
+    if (GdkDisplay* display = gdk_display_get_default()) gdk_seat_ungrab(gdk_display_get_default_seat(display));
+}
+
+void GtkBackend::SetPointerGrab(HWND top, bool grab) {
+    if (!grab) {
+        if (m_grabTop == top) EndGrab();
+        return;
+    }
+    if (m_grabTop == top) return;
+    if (m_grabTop) EndGrab();
+    Top* t = Find(top);
+    if (!t) return;
+    m_grabTop = top;
+    GdkWindow* window = gtk_widget_get_window(t->area);
+    GdkDisplay* display = gdk_display_get_default();
+    if (!window || !display || !gdk_window_is_viewable(window)) return;
+    // owner_events FALSE: while the core's capture holds, every pointer event
+    // comes to our area, also over a native child and outside the window.
+    const GdkGrabStatus status = gdk_seat_grab(gdk_display_get_default_seat(display), window,
+                                               GDK_SEAT_CAPABILITY_ALL_POINTING, FALSE, nullptr, nullptr,
+                                               nullptr, nullptr);
+    m_grabActive = status == GDK_GRAB_SUCCESS;
+}
+
+void GtkBackend::ReleaseHeldKeys(HWND top) {
+    // Whoever takes the keyboard now also gets the key releases; the core
+    // would otherwise believe the keys (Alt above all) are still held.
+    auto held = std::move(m_keysDown);
+    m_keysDown.clear();
+    if (!top) return;
+    for (const auto& [code, vk] : held) {
+        if (vk) core::KeyEvent(top, false, vk, 0, false);
+    }
+    Kick();
+}
+
+void GtkBackend::ShowSystemMenu(HWND top, POINT screenPoint, const std::vector<SystemMenuItem>& items) {
+    Top* t = Find(top);
+    if (!t || items.empty()) return;
+    if (m_menu) gtk_widget_destroy(m_menu);
+    m_menu = gtk_menu_new();
+    m_menuTop = top;
+    for (const SystemMenuItem& item : items) {
+        GtkWidget* entry = nullptr;
+        if (item.id == 0) {
+            entry = gtk_separator_menu_item_new();
+        } else {
+            entry = gtk_menu_item_new_with_label(ValidUtf8(item.text).c_str());
+            gtk_widget_set_sensitive(entry, item.enabled);
+            g_object_set_data(G_OBJECT(entry), "ostrel-command", GUINT_TO_POINTER(item.id));
+            g_signal_connect(entry, "activate", G_CALLBACK(OnMenuItem), this);
+        }
+        gtk_menu_shell_append(GTK_MENU_SHELL(m_menu), entry);
+    }
+    gtk_widget_show_all(m_menu);
+    g_signal_connect(m_menu, "deactivate", G_CALLBACK(OnMenuDone), this);
+    ReleaseHeldKeys(top);
+    GdkWindow* window = gtk_widget_get_window(t->window);
+    if (!window) return;
+    gint originX = 0;
+    gint originY = 0;
+    gdk_window_get_origin(window, &originX, &originY);
+    const GdkRectangle at{screenPoint.x - originX, screenPoint.y - originY, 1, 1};
+    gtk_menu_popup_at_rect(GTK_MENU(m_menu), window, &at, GDK_GRAVITY_NORTH_WEST, GDK_GRAVITY_NORTH_WEST, nullptr);
+}
+
+void GtkBackend::OnMenuItem(GtkMenuItem* item, gpointer data) {
+    auto* self = static_cast<GtkBackend*>(data);
+    const UINT id = GPOINTER_TO_UINT(g_object_get_data(G_OBJECT(item), "ostrel-command"));
+    const HWND top = self->m_menuTop;
+    if (!top || !self->Find(top)) return;
+    Guarded([&] { core::SystemMenuChosen(top, id); });
+    self->Kick();
+}
+
+void GtkBackend::OnMenuDone(GtkMenuShell* menu, gpointer data) {
+    auto* self = static_cast<GtkBackend*>(data);
+    // The chosen item's "activate" comes after "deactivate": the menu goes
+    // once GLib is back in its loop.
+    g_idle_add_full(
+        G_PRIORITY_DEFAULT_IDLE,
+        [](gpointer m) -> gboolean {
+            gtk_widget_destroy(GTK_WIDGET(m));
+            return G_SOURCE_REMOVE;
+        },
+        g_object_ref(menu), g_object_unref);
+    if (self->m_menu == GTK_WIDGET(menu)) {
+        self->m_menu = nullptr;
+        // m_menuTop stays for the "activate" that follows.
+    }
+}
+
+void GtkBackend::PlaceNativeChild(void* widget, HWND top, const RECT& rect, bool visible) {
+    if (!widget || !GTK_IS_WIDGET(widget)) return;
+    GtkWidget* child = GTK_WIDGET(widget);
+    Top* t = Find(top);
+    if (!t) {
+        RemoveNativeChild(widget);
+        return;
+    }
+    // The child never reaches past the window: it would make GtkFixed ask for a larger one.
+    RECT r{};
+    const RECT bounds{0, 0, t->width, t->height};
+    const bool inside = IntersectRect(&r, &rect, &bounds);
+    if (gtk_widget_get_parent(child) != t->fixed) {
+        g_object_ref(child);
+        if (GtkWidget* parent = gtk_widget_get_parent(child)) gtk_container_remove(GTK_CONTAINER(parent), child);
+        gtk_fixed_put(GTK_FIXED(t->fixed), child, r.left, r.top);
+        g_object_unref(child);
+    } else {
+        gtk_fixed_move(GTK_FIXED(t->fixed), child, r.left, r.top);
+    }
+    gtk_widget_set_size_request(child, std::max<LONG>(1, r.right - r.left), std::max<LONG>(1, r.bottom - r.top));
+    gtk_widget_set_visible(child, visible && inside);
+    m_children[child] = top;
+}
+
+void GtkBackend::RemoveNativeChild(void* widget) {
+    auto it = m_children.find(static_cast<GtkWidget*>(widget));
+    if (it == m_children.end()) return;
+    GtkWidget* child = it->first;
+    m_children.erase(it);
+    if (GtkWidget* parent = gtk_widget_get_parent(child)) gtk_container_remove(GTK_CONTAINER(parent), child);
+}
+
+void GtkBackend::Wake() {
+    // Any thread. One wake-up per loop iteration is enough: the loop drains
+    // everything the core has queued once it runs.
+    if (!m_wakeQueued.exchange(true)) g_main_context_wakeup(m_context);
+}
+
+bool GtkBackend::RunUntil(const std::function<bool()>& done) {
+    m_loops.push_back(&done);
+    struct Pop {
+        std::vector<const std::function<bool()>*>& loops;
+        ~Pop() { loops.pop_back(); }
+    } pop{m_loops};
+    for (;;) {
+        if (g_pendingError) std::rethrow_exception(std::exchange(g_pendingError, nullptr));
+        if (done()) return true;
+        g_main_context_iteration(m_context, TRUE);
+    }
+}
+
+bool GtkBackend::WorkReady(gint* timeout) {
+    // Clearing the flag before looking at the core's queue means a post that
+    // the look misses wakes the context again.
+    if (m_wakeQueued.exchange(false)) m_stalled = false;
+    if (!m_stalled && core::HasPendingWork()) return true;
+    const long long ms = core::MillisecondsUntilNextTimer();
+    if (ms == 0) return true;
+    if (timeout) *timeout = ms < 0 ? -1 : static_cast<gint>(std::min<long long>(ms, INT_MAX));
+    return false;
+}
+
+void GtkBackend::RunWork() {
+    // A batch of the core's items per GLib dispatch, so a busy queue costs no
+    // poll per message, but GTK's input and drawing still get their turn.
+    const gint64 start = g_get_monotonic_time();
+    bool ranAny = false;
+    for (int i = 0; i < kMaxItemsPerBatch; ++i) {
+        bool ran = false;
+        bool stop = false;
+        Guarded([&] {
+            ran = core::DispatchPendingWork();
+            // The innermost loop stops as soon as its condition holds.
+            stop = ran && !m_loops.empty() && (*m_loops.back())();
+        });
+        ranAny = ranAny || ran;
+        if (!ran || stop || g_pendingError || g_get_monotonic_time() - start > kMaxBatchMicroseconds) break;
+    }
+    // Pending work that would not run must not spin the loop; news from
+    // input, a wake or a timer lets it try again.
+    m_stalled = !ranAny;
+}
+
+gboolean GtkBackend::OnPrepare(GSource* source, gint* timeout) {
+    auto* self = reinterpret_cast<WorkSource*>(source)->owner;
+    *timeout = -1;
+    bool ready = false;
+    Guarded([&] { ready = self->WorkReady(timeout); });
+    return ready ? TRUE : FALSE;
+}
+
+gboolean GtkBackend::OnCheck(GSource* source) {
+    auto* self = reinterpret_cast<WorkSource*>(source)->owner;
+    bool ready = false;
+    Guarded([&] { ready = self->WorkReady(nullptr); });
+    return ready ? TRUE : FALSE;
+}
+
+gboolean GtkBackend::OnDispatch(GSource* source, GSourceFunc, gpointer) {
+    reinterpret_cast<WorkSource*>(source)->owner->RunWork();
+    return G_SOURCE_CONTINUE;
+}
+
+gboolean GtkBackend::OnDraw(GtkWidget*, cairo_t* cr, gpointer data) {
+    auto* t = static_cast<Top*>(data);
+    cairo_surface_t* surface = nullptr;
+    Guarded([&] { surface = core::GetBackingSurface(t->hwnd); });
+    cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
+    if (surface) {
+        cairo_set_source_surface(cr, surface, 0, 0);
+    } else {
+        cairo_set_source_rgb(cr, 0, 0, 0);
+    }
+    cairo_paint(cr);
+    return TRUE;
+}
+
+gboolean GtkBackend::OnButton(GtkWidget*, GdkEventButton* ev, gpointer data) {
+    auto* t = static_cast<Top*>(data);
+    // GDK adds its own double and triple click events; the core makes double clicks itself.
+    if (ev->type != GDK_BUTTON_PRESS && ev->type != GDK_BUTTON_RELEASE) return TRUE;
+    core::MouseButton button{};
+    switch (ev->button) {
+        case GDK_BUTTON_PRIMARY: button = core::MouseButton::Left; break;
+        case GDK_BUTTON_MIDDLE: button = core::MouseButton::Middle; break;
+        case GDK_BUTTON_SECONDARY: button = core::MouseButton::Right; break;
+        default: return FALSE;
+    }
+    const bool down = ev->type == GDK_BUTTON_PRESS;
+    // A click on our windows takes the keyboard back from a native child.
+    if (down && !gtk_widget_has_focus(t->area)) gtk_widget_grab_focus(t->area);
+    Guarded([&] { core::MouseButtonEvent(t->hwnd, button, down, EventPoint(ev->x, ev->y)); });
+    t->owner->Kick();
+    return TRUE;
+}
+
+gboolean GtkBackend::OnMotion(GtkWidget*, GdkEventMotion* ev, gpointer data) {
+    auto* t = static_cast<Top*>(data);
+    const POINT p = EventPoint(ev->x, ev->y);
+    const bool inside = p.x >= 0 && p.y >= 0 && p.x < t->width && p.y < t->height;
+    // Outside the window only the core's capture sees the pointer; GTK's own
+    // grab during a press would deliver the moves anyway.
+    if (!inside && t->owner->m_grabTop != t->hwnd) return TRUE;
+    Guarded([&] { core::MouseMove(t->hwnd, p); });
+    t->owner->Kick();
+    return TRUE;
+}
+
+gboolean GtkBackend::OnScroll(GtkWidget*, GdkEventScroll* ev, gpointer data) {
+    auto* t = static_cast<Top*>(data);
+    GtkBackend* self = t->owner;
+    int delta = 0;
+    switch (ev->direction) {
+        case GDK_SCROLL_UP: delta = WHEEL_DELTA; break;
+        case GDK_SCROLL_DOWN: delta = -WHEEL_DELTA; break;
+        case GDK_SCROLL_SMOOTH: {
+            // One unit of smooth scrolling is one wheel step; positive y is towards the user.
+            self->m_scrollRest += -ev->delta_y * WHEEL_DELTA;
+            delta = static_cast<int>(self->m_scrollRest);
+            self->m_scrollRest -= delta;
+            break;
+        }
+        default: return FALSE;  // no horizontal wheel in the window layer
+    }
+    if (delta == 0) return TRUE;
+    Guarded([&] { core::MouseWheel(t->hwnd, delta, EventPoint(ev->x, ev->y)); });
+    self->Kick();
+    return TRUE;
+}
+
+gboolean GtkBackend::OnCrossing(GtkWidget*, GdkEventCrossing* ev, gpointer data) {
+    auto* t = static_cast<Top*>(data);
+    GtkBackend* self = t->owner;
+    if (ev->type == GDK_ENTER_NOTIFY) {
+        Guarded([&] { core::MouseMove(t->hwnd, EventPoint(ev->x, ev->y)); });
+    } else {
+        // Under the core's capture the pointer still belongs to us.
+        if (self->m_grabTop == t->hwnd) return TRUE;
+        Guarded([&] { core::PointerLeft(t->hwnd); });
+    }
+    self->Kick();
+    return TRUE;
+}
+
+gboolean GtkBackend::OnGrabBroken(GtkWidget* widget, GdkEventGrabBroken* ev, gpointer data) {
+    auto* t = static_cast<Top*>(data);
+    GtkBackend* self = t->owner;
+    // GDK's implicit grab of a press gives way to ours; and our own grab
+    // moving to our own window is no loss.
+    if (ev->implicit || self->m_grabTop != t->hwnd) return FALSE;
+    if (ev->grab_window && ev->grab_window == gtk_widget_get_window(widget)) return FALSE;
+    self->m_grabTop = nullptr;
+    self->m_grabActive = false;
+    Guarded([&] { core::GrabBroken(t->hwnd); });
+    self->Kick();
+    return TRUE;
+}
+
+gboolean GtkBackend::OnKey(GtkWidget*, GdkEventKey* ev, gpointer data) {
+    auto* t = static_cast<Top*>(data);
+    GtkBackend* self = t->owner;
+    GtkWidget* focus = gtk_window_get_focus(GTK_WINDOW(t->window));
+    // A native child (the web view) with the keyboard gets its keys itself.
+    if (focus && focus != t->area) return FALSE;
+    int vk = VirtualKeyFromKeyval(ev->keyval);
+    if (vk == 0) {
+        // Shifted symbols ("!" on the 1 key) and other layouts' letters take
+        // the key's code from its unshifted meaning in the first layout.
+        guint base = 0;
+        GdkKeymap* keymap = gdk_keymap_get_for_display(gtk_widget_get_display(t->window));
+        if (gdk_keymap_translate_keyboard_state(keymap, ev->hardware_keycode, static_cast<GdkModifierType>(0), 0,
+                                                &base, nullptr, nullptr, nullptr)) {
+            if (const int baseVk = VirtualKeyFromKeyval(base)) vk = baseVk;
+        }
+    }
+    const bool down = ev->type == GDK_KEY_PRESS;
+    bool repeat = false;
+    if (down) {
+        // X repeats a held key as further presses without releases.
+        repeat = !self->m_keysDown.emplace(ev->hardware_keycode, vk).second;
+    } else {
+        self->m_keysDown.erase(ev->hardware_keycode);
+    }
+    const bool control = (ev->state & GDK_CONTROL_MASK) != 0;
+    const bool alt = (ev->state & GDK_MOD1_MASK) != 0;
+    const uint32_t character = down ? CharacterFromKeyval(ev->keyval, vk, control, alt) : 0;
+    if (vk == 0 && character == 0) return TRUE;
+    Guarded([&] { core::KeyEvent(t->hwnd, down, vk, character, repeat); });
+    self->Kick();
+    // Tab, arrows and mnemonics are ours: GTK's focus moves must not see them.
+    return TRUE;
+}
+
+gboolean GtkBackend::OnFocus(GtkWidget*, GdkEventFocus* ev, gpointer data) {
+    auto* t = static_cast<Top*>(data);
+    GtkBackend* self = t->owner;
+    const bool focused = ev->in != 0;
+    if (!focused) self->ReleaseHeldKeys(t->hwnd);
+    Guarded([&] { core::NativeFocusChanged(t->hwnd, focused); });
+    self->Kick();
+    return FALSE;
+}
+
+gboolean GtkBackend::OnWindowState(GtkWidget*, GdkEventWindowState* ev, gpointer data) {
+    auto* t = static_cast<Top*>(data);
+    if (!(ev->changed_mask & GDK_WINDOW_STATE_ICONIFIED)) return FALSE;
+    const bool minimized = (ev->new_window_state & GDK_WINDOW_STATE_ICONIFIED) != 0;
+    Guarded([&] { core::NativeMinimizedChanged(t->hwnd, minimized); });
+    t->owner->Kick();
+    return FALSE;
+}
+
+gboolean GtkBackend::OnDelete(GtkWidget*, GdkEvent*, gpointer data) {
+    auto* t = static_cast<Top*>(data);
+    Guarded([&] { core::CloseRequested(t->hwnd); });
+    t->owner->Kick();
+    // The window goes only when the core destroys it.
+    return TRUE;
+}
+
+}  // namespace
+
+bool InitGtk() {
+    static const bool ok = [] {
+        // Our windows place themselves at the work area; only X11 lets them.
+        gdk_set_allowed_backends("x11");
+        return gtk_init_check(nullptr, nullptr) != FALSE;
+    }();
+    return ok;
+}
+
+std::unique_ptr<Backend> MakeGtkBackend() {
+    if (!InitGtk()) return nullptr;
+    return std::make_unique<GtkBackend>();
+}
+
+GtkWindow* GetNativeWindow(HWND top) { return g_instance ? g_instance->WindowOf(top) : nullptr; }
+
+}  // namespace ostrel::ui::gtk

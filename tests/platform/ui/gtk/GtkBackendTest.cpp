@@ -1,0 +1,390 @@
+// The gtk backend on a real X display (Xvfb): windows appear where the core
+// puts them and show what the core painted, X input reaches the right window,
+// and the loop wakes for other threads. Skips without a display.
+//
+// Every wait runs the real loop until a condition holds, under a watchdog.
+
+#include "platform/ui/gtk/GtkBackend.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <functional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "platform/ui/core/Backend.h"
+#include "platform/ui/core/MessageLoop.h"
+#include "platform/ui/core/WinApi.h"
+#include "platform/ui/gdi/Gdi.h"
+
+// Xlib's macros (None, Bool, Status) clash with everything else: last.
+#include <X11/Xlib.h>
+#include <gdk/gdkx.h>
+
+namespace ostrel::ui::gtk {
+namespace {
+
+constexpr unsigned kWatchdogSeconds = 15;
+constexpr UINT kCrossThreadMessage = WM_APP + 7;
+const char* const kPanelClass = "GtkTestPanel";
+
+struct Seen {
+    HWND hwnd;
+    UINT message;
+    WPARAM wParam;
+    LPARAM lParam;
+};
+std::vector<Seen> g_seen;
+
+bool IsRecorded(UINT m) {
+    return m == WM_LBUTTONDOWN || m == WM_LBUTTONUP || m == WM_CLOSE || m == WM_SYSCOMMAND || m == WM_KEYDOWN ||
+           m == WM_KEYUP || m == WM_SYSKEYDOWN || m == WM_CHAR || m == WM_SYSCHAR || m == kCrossThreadMessage;
+}
+
+// A window that fills itself with the colour kept in its user data.
+LRESULT PanelProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (IsRecorded(message)) g_seen.push_back({hwnd, message, wParam, lParam});
+    switch (message) {
+        case WM_PAINT: {
+            PAINTSTRUCT ps;
+            HDC dc = BeginPaint(hwnd, &ps);
+            RECT client{};
+            GetClientRect(hwnd, &client);
+            HBRUSH brush = CreateSolidBrush(static_cast<COLORREF>(GetWindowLongPtr(hwnd, GWLP_USERDATA)));
+            FillRect(dc, &client, brush);
+            DeleteObject(brush);
+            EndPaint(hwnd, &ps);
+            return 0;
+        }
+        case WM_ERASEBKGND:
+            return 1;
+        case WM_CLOSE:
+            return 0;  // the test decides when windows go
+        default:
+            return DefWindowProc(hwnd, message, wParam, lParam);
+    }
+}
+
+bool Watched(const std::function<bool()>& done) {
+    bool expired = false;
+    const guint watchdog = g_timeout_add_seconds(
+        kWatchdogSeconds,
+        [](gpointer flag) -> gboolean {
+            *static_cast<bool*>(flag) = true;
+            return G_SOURCE_REMOVE;
+        },
+        &expired);
+    GetBackend().RunUntil([&] { return expired || done(); });
+    if (!expired) g_source_remove(watchdog);
+    return !expired;
+}
+
+struct Tree {
+    HWND top = nullptr;
+    HWND children[3] = {};
+};
+
+constexpr RECT kTopRect{100, 120, 420, 360};
+constexpr RECT kChildRects[3] = {{10, 10, 110, 90}, {120, 40, 220, 200}, {230, 100, 310, 230}};
+constexpr COLORREF kTopColour = RGB(40, 40, 48);
+constexpr COLORREF kChildColours[3] = {RGB(200, 30, 30), RGB(30, 180, 60), RGB(40, 60, 220)};
+
+Tree BuildTree(const RECT& topRect = kTopRect) {
+    Tree t;
+    t.top = CreateWindowEx(0, kPanelClass, "gtk test", WS_POPUP, topRect.left, topRect.top,
+                           topRect.right - topRect.left, topRect.bottom - topRect.top, nullptr, nullptr, nullptr,
+                           nullptr);
+    SetWindowLongPtr(t.top, GWLP_USERDATA, static_cast<LONG_PTR>(kTopColour));
+    for (int i = 0; i < 3; ++i) {
+        const RECT& r = kChildRects[i];
+        t.children[i] = CreateWindowEx(0, kPanelClass, "", WS_CHILD | WS_VISIBLE, r.left, r.top, r.right - r.left,
+                                       r.bottom - r.top, t.top, reinterpret_cast<HMENU>(static_cast<intptr_t>(100 + i)),
+                                       nullptr, nullptr);
+        SetWindowLongPtr(t.children[i], GWLP_USERDATA, static_cast<LONG_PTR>(kChildColours[i]));
+    }
+    ShowWindow(t.top, SW_SHOW);
+    return t;
+}
+
+GdkWindow* NativeGdkWindow(HWND top) {
+    GtkWindow* window = GetNativeWindow(top);
+    return window ? gtk_widget_get_window(GTK_WIDGET(window)) : nullptr;
+}
+
+// Runs the loop until the core has painted everything and GTK has shown a
+// whole frame of it after that.
+bool WaitUntilShown(HWND top) {
+    GtkWindow* window = GetNativeWindow(top);
+    if (!window) return false;
+    if (!Watched([&] {
+            GdkWindow* w = gtk_widget_get_window(GTK_WIDGET(window));
+            return w && gdk_window_is_viewable(w) && !core::HasPendingWork();
+        })) {
+        return false;
+    }
+    GdkFrameClock* clock = gdk_window_get_frame_clock(gtk_widget_get_window(GTK_WIDGET(window)));
+    int painted = 0;
+    const gulong handler = g_signal_connect_swapped(
+        clock, "after-paint", G_CALLBACK(+[](int* count) { ++*count; }), &painted);
+    gtk_widget_queue_draw(GTK_WIDGET(window));
+    const bool ok = Watched([&] { return painted > 0; });
+    g_signal_handler_disconnect(clock, handler);
+    return ok;
+}
+
+// Pixels 0x00RRGGBB of a rectangle, from a cairo image surface.
+std::vector<uint32_t> SurfacePixels(cairo_surface_t* surface, int width, int height) {
+    std::vector<uint32_t> out;
+    cairo_surface_flush(surface);
+    const unsigned char* data = cairo_image_surface_get_data(surface);
+    const int stride = cairo_image_surface_get_stride(surface);
+    for (int y = 0; y < height; ++y) {
+        const auto* row = reinterpret_cast<const uint32_t*>(data + y * stride);
+        for (int x = 0; x < width; ++x) out.push_back(row[x] & 0x00FFFFFFu);
+    }
+    return out;
+}
+
+// Pixels 0x00RRGGBB of a screen rectangle, read back from the X server.
+std::vector<uint32_t> ScreenPixels(const RECT& r) {
+    std::vector<uint32_t> out;
+    GdkPixbuf* shot = gdk_pixbuf_get_from_window(gdk_get_default_root_window(), r.left, r.top, r.right - r.left,
+                                                 r.bottom - r.top);
+    if (!shot) return out;
+    const int channels = gdk_pixbuf_get_n_channels(shot);
+    const int stride = gdk_pixbuf_get_rowstride(shot);
+    const guchar* data = gdk_pixbuf_get_pixels(shot);
+    for (int y = 0; y < gdk_pixbuf_get_height(shot); ++y) {
+        for (int x = 0; x < gdk_pixbuf_get_width(shot); ++x) {
+            const guchar* p = data + y * stride + x * channels;
+            out.push_back((uint32_t{p[0]} << 16) | (uint32_t{p[1]} << 8) | p[2]);
+        }
+    }
+    g_object_unref(shot);
+    return out;
+}
+
+int RunTool(const std::string& command) { return std::system(command.c_str()); }
+
+class GtkBackendTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        const char* display = std::getenv("DISPLAY");
+        if (!display || !*display || !InitGtk()) GTEST_SKIP() << "no X display";
+        WNDCLASS wc;
+        wc.lpfnWndProc = PanelProc;
+        wc.lpszClassName = kPanelClass;
+        RegisterClass(&wc);  // once per process; later attempts fail harmlessly
+        g_seen.clear();
+        SetBackend(MakeGtkBackend());
+    }
+    void TearDown() override {
+        core::ShutdownWindowLayer();
+        g_seen.clear();
+    }
+
+    std::vector<Seen> SeenBy(HWND hwnd, UINT message) const {
+        std::vector<Seen> out;
+        for (const Seen& s : g_seen) {
+            if (s.hwnd == hwnd && s.message == message) out.push_back(s);
+        }
+        return out;
+    }
+};
+
+TEST_F(GtkBackendTest, WorkAreaIsTheScreenAndATopLevelWindowIsPlacedOnIt) {
+    // Given Xvfb's single screen without panels, the work area is all of it.
+    RECT work{};
+    ASSERT_TRUE(SystemParametersInfo(SPI_GETWORKAREA, 0, &work, 0));
+    gint rootX = 0, rootY = 0, rootW = 0, rootH = 0;
+    gdk_window_get_geometry(gdk_get_default_root_window(), &rootX, &rootY, &rootW, &rootH);
+    EXPECT_EQ(work.left, 0);
+    EXPECT_EQ(work.top, 0);
+    EXPECT_EQ(work.right, rootW);
+    EXPECT_EQ(work.bottom, rootH);
+
+    // When a window is created on the work area, its native window covers exactly that.
+    const Tree tree = BuildTree(work);
+    ASSERT_TRUE(WaitUntilShown(tree.top));
+    gint x = -1, y = -1;
+    gdk_window_get_origin(NativeGdkWindow(tree.top), &x, &y);
+    EXPECT_EQ(x, work.left);
+    EXPECT_EQ(y, work.top);
+    EXPECT_EQ(gdk_window_get_width(NativeGdkWindow(tree.top)), work.right - work.left);
+    EXPECT_EQ(gdk_window_get_height(NativeGdkWindow(tree.top)), work.bottom - work.top);
+}
+
+TEST_F(GtkBackendTest, ScreenShowsWhatTheHeadlessBackendRendersForTheSameTree) {
+    // Given the reference: the same tree painted without a display.
+    core::ShutdownWindowLayer();
+    SetBackend(nullptr);
+    std::vector<uint32_t> expected;
+    {
+        const Tree offscreen = BuildTree();
+        PumpPendingMessages();
+        cairo_surface_t* surface = core::GetBackingSurface(offscreen.top);
+        ASSERT_NE(surface, nullptr);
+        expected = SurfacePixels(surface, kTopRect.right - kTopRect.left, kTopRect.bottom - kTopRect.top);
+        core::ShutdownWindowLayer();
+    }
+    SetBackend(MakeGtkBackend());
+
+    // When it is shown on the X display.
+    const Tree tree = BuildTree();
+    ASSERT_TRUE(WaitUntilShown(tree.top));
+
+    // Then the screen holds the same pixels, all of them.
+    const std::vector<uint32_t> actual = ScreenPixels(kTopRect);
+    ASSERT_EQ(actual.size(), expected.size());
+    size_t differing = 0;
+    size_t first = actual.size();
+    for (size_t i = 0; i < actual.size(); ++i) {
+        if (actual[i] != expected[i]) {
+            if (first == actual.size()) first = i;
+            ++differing;
+        }
+    }
+    EXPECT_EQ(differing, 0u) << "first difference at pixel " << first << ": screen 0x" << std::hex
+                             << (first < actual.size() ? actual[first] : 0) << ", headless 0x"
+                             << (first < actual.size() ? expected[first] : 0);
+    // And the reference itself shows the tree (a blank pair would also match).
+    const int width = kTopRect.right - kTopRect.left;
+    const RECT& second = kChildRects[1];
+    EXPECT_EQ(expected[static_cast<size_t>((second.top + 5) * width + second.left + 5)], 0x1EB43Cu);
+}
+
+TEST_F(GtkBackendTest, SyntheticClickReachesTheChildUnderThePointer) {
+    const Tree tree = BuildTree();
+    ASSERT_TRUE(WaitUntilShown(tree.top));
+
+    // When xdotool clicks the middle of the second child.
+    const RECT& r = kChildRects[1];
+    const POINT inChild{(r.right - r.left) / 2, (r.bottom - r.top) / 2};
+    POINT onScreen = inChild;
+    ClientToScreen(tree.children[1], &onScreen);
+    ASSERT_EQ(RunTool("xdotool mousemove --sync " + std::to_string(onScreen.x) + " " +
+                      std::to_string(onScreen.y) + " click 1"),
+              0);
+    ASSERT_TRUE(Watched([&] { return !SeenBy(tree.children[1], WM_LBUTTONUP).empty(); }));
+
+    // Then that child got the press and the release at its own coordinates, and no other window did.
+    const auto downs = SeenBy(tree.children[1], WM_LBUTTONDOWN);
+    ASSERT_EQ(downs.size(), 1u);
+    EXPECT_EQ(GET_X_LPARAM(downs[0].lParam), inChild.x);
+    EXPECT_EQ(GET_Y_LPARAM(downs[0].lParam), inChild.y);
+    for (HWND other : {tree.top, tree.children[0], tree.children[2]}) {
+        EXPECT_TRUE(SeenBy(other, WM_LBUTTONDOWN).empty());
+    }
+}
+
+TEST_F(GtkBackendTest, KeysArriveWithVirtualKeyCodesAndAltMakesSystemKeys) {
+    const Tree tree = BuildTree();
+    ASSERT_TRUE(WaitUntilShown(tree.top));
+    // Xvfb has no window manager to focus a new window; the layer asks for it.
+    SetForegroundWindow(tree.top);
+    GtkWindow* native = GetNativeWindow(tree.top);
+    ASSERT_TRUE(Watched([&] { return gtk_window_has_toplevel_focus(native) != FALSE; }));
+
+    struct KeyCase {
+        const char* keys;
+        UINT message;
+        WPARAM vk;
+    };
+    const KeyCase cases[] = {
+        {"Escape", WM_KEYDOWN, VK_ESCAPE}, {"Return", WM_KEYDOWN, VK_RETURN}, {"Home", WM_KEYDOWN, VK_HOME},
+        {"Next", WM_KEYDOWN, VK_NEXT},     {"F5", WM_KEYDOWN, VK_F1 + 4},     {"x", WM_KEYDOWN, 'X'},
+        {"space", WM_KEYDOWN, VK_SPACE},   {"alt+x", WM_SYSKEYDOWN, 'X'},
+    };
+    for (const KeyCase& c : cases) {
+        g_seen.clear();
+        ASSERT_EQ(RunTool(std::string("xdotool key ") + c.keys), 0);
+        EXPECT_TRUE(Watched([&] {
+            for (const Seen& s : g_seen) {
+                if (s.message == c.message && s.wParam == c.vk) return true;
+            }
+            return false;
+        })) << c.keys;
+    }
+}
+
+TEST_F(GtkBackendTest, CloseRequestFromTheWindowSystemArrivesAsWmClose) {
+    const Tree tree = BuildTree();
+    ASSERT_TRUE(WaitUntilShown(tree.top));
+
+    // When the window system asks the window to close, as a window manager does.
+    GdkWindow* gdkWindow = NativeGdkWindow(tree.top);
+    Display* display = gdk_x11_display_get_xdisplay(gdk_window_get_display(gdkWindow));
+    XEvent request{};
+    request.xclient.type = ClientMessage;
+    request.xclient.window = gdk_x11_window_get_xid(gdkWindow);
+    request.xclient.message_type = XInternAtom(display, "WM_PROTOCOLS", False);
+    request.xclient.format = 32;
+    request.xclient.data.l[0] = static_cast<long>(XInternAtom(display, "WM_DELETE_WINDOW", False));
+    request.xclient.data.l[1] = CurrentTime;
+    XSendEvent(display, request.xclient.window, False, NoEventMask, &request);
+    XFlush(display);
+
+    // Then the window hears SC_CLOSE and WM_CLOSE, and stays until it decides.
+    ASSERT_TRUE(Watched([&] { return !SeenBy(tree.top, WM_CLOSE).empty(); }));
+    const auto commands = SeenBy(tree.top, WM_SYSCOMMAND);
+    ASSERT_FALSE(commands.empty());
+    EXPECT_EQ(commands.front().wParam & 0xFFF0, SC_CLOSE);
+    EXPECT_TRUE(IsWindow(tree.top));
+    EXPECT_NE(GetNativeWindow(tree.top), nullptr);
+}
+
+TEST_F(GtkBackendTest, PostFromAnotherThreadWakesTheLoop) {
+    const Tree tree = BuildTree();
+    std::thread poster;
+    // The post starts once the loop runs, so only the wake-up can deliver it.
+    g_idle_add_full(
+        G_PRIORITY_DEFAULT_IDLE,
+        [](gpointer data) -> gboolean {
+            auto* args = static_cast<std::pair<std::thread*, HWND>*>(data);
+            const HWND target = args->second;
+            *args->first = std::thread([target] { PostMessage(target, kCrossThreadMessage, 42, 0); });
+            return G_SOURCE_REMOVE;
+        },
+        new std::pair<std::thread*, HWND>(&poster, tree.top),
+        [](gpointer data) { delete static_cast<std::pair<std::thread*, HWND>*>(data); });
+    const bool arrived = Watched([&] { return !SeenBy(tree.top, kCrossThreadMessage).empty(); });
+    if (poster.joinable()) poster.join();
+    ASSERT_TRUE(arrived);
+    EXPECT_EQ(SeenBy(tree.top, kCrossThreadMessage).front().wParam, 42u);
+}
+
+TEST_F(GtkBackendTest, NativeChildFollowsTheWindowItIsAttachedTo) {
+    const Tree tree = BuildTree();
+    ASSERT_TRUE(WaitUntilShown(tree.top));
+    GtkWidget* child = gtk_drawing_area_new();
+    g_object_ref_sink(child);
+
+    // When a native widget is attached to the second child, it covers that child's client area.
+    core::AttachNativeChild(tree.children[1], child);
+    auto placedAt = [&](const RECT& r) {
+        return Watched([&] {
+            GtkAllocation a{};
+            gtk_widget_get_allocation(child, &a);
+            return gtk_widget_get_mapped(child) && a.x == r.left && a.y == r.top && a.width == r.right - r.left &&
+                   a.height == r.bottom - r.top;
+        });
+    };
+    EXPECT_TRUE(placedAt(kChildRects[1]));
+
+    // It follows a move and a hide of that child.
+    MoveWindow(tree.children[1], 20, 30, 60, 50, TRUE);
+    EXPECT_TRUE(placedAt(RECT{20, 30, 80, 80}));
+    ShowWindow(tree.children[1], SW_HIDE);
+    EXPECT_TRUE(Watched([&] { return !gtk_widget_get_visible(child); }));
+
+    // Destroying the window takes the widget out but leaves it to its owner.
+    DestroyWindow(tree.top);
+    EXPECT_EQ(gtk_widget_get_parent(child), nullptr);
+    g_object_unref(child);
+}
+
+}  // namespace
+}  // namespace ostrel::ui::gtk
