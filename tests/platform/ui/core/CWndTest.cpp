@@ -1,0 +1,295 @@
+#include <gmock/gmock.h>
+
+#include "platform/ui/core/CWnd.h"
+#include "platform/ui/gdi/CDC.h"
+#include "platform/ui/gdi/Gdi.h"
+#include "tests/platform/ui/core/UiTestSupport.h"
+
+namespace ostrel::ui::test {
+namespace {
+
+using ::testing::ElementsAre;
+
+std::vector<std::string> g_calls;
+
+class CBaseWnd : public CWnd {
+public:
+    bool preSubclassed = false;
+
+protected:
+    void PreSubclassWindow() override { preSubclassed = true; }
+    LRESULT OnOne(WPARAM, LPARAM) {
+        g_calls.push_back("base one");
+        return 1;
+    }
+    LRESULT OnTwo(WPARAM, LPARAM) {
+        g_calls.push_back("base two");
+        return 2;
+    }
+    DECLARE_MESSAGE_MAP()
+};
+
+BEGIN_MESSAGE_MAP(CBaseWnd, CWnd)
+    ON_MESSAGE(WM_USER + 1, &CBaseWnd::OnOne)
+    ON_MESSAGE(WM_USER + 2, &CBaseWnd::OnTwo)
+END_MESSAGE_MAP()
+
+class CDerivedWnd : public CBaseWnd {
+public:
+    int created = 0;
+
+protected:
+    LRESULT OnTwo(WPARAM, LPARAM) {
+        g_calls.push_back("derived two");
+        return 20;
+    }
+    LRESULT OnThree(WPARAM w, LPARAM l) {
+        g_calls.push_back("derived three");
+        return Default() + static_cast<LRESULT>(w) + l;
+    }
+    int OnCreate(LPCREATESTRUCT cs) {
+        ++created;
+        return CWnd::OnCreate(cs);
+    }
+    BOOL PreCreateWindow(CREATESTRUCT& cs) override {
+        cs.style |= WS_CLIPCHILDREN;
+        return TRUE;
+    }
+    DECLARE_MESSAGE_MAP()
+};
+
+BEGIN_MESSAGE_MAP(CDerivedWnd, CBaseWnd)
+    ON_WM_CREATE()
+    ON_MESSAGE(WM_USER + 2, &CDerivedWnd::OnTwo)
+    ON_MESSAGE(WM_USER + 3, &CDerivedWnd::OnThree)
+END_MESSAGE_MAP()
+
+class CWndTest : public UiTest {
+protected:
+    void SetUp() override {
+        UiTest::SetUp();
+        g_calls.clear();
+    }
+};
+
+TEST_F(CWndTest, MessageMapsChainToTheBaseClassAndTheMostDerivedEntryWins) {
+    HWND top = Top();
+    CDerivedWnd wnd;
+    ASSERT_TRUE(wnd.Create(nullptr, "derived", WS_VISIBLE, CRect(0, 0, 50, 50), CWnd::FromHandle(top), 5));
+    EXPECT_EQ(wnd.created, 1) << "WM_CREATE already reaches the object";
+    EXPECT_TRUE(wnd.preSubclassed);
+    EXPECT_EQ(wnd.GetStyle() & WS_CLIPCHILDREN, WS_CLIPCHILDREN);
+    EXPECT_EQ(wnd.SendMessage(WM_USER + 1), 1);
+    EXPECT_EQ(wnd.SendMessage(WM_USER + 2), 20);
+    EXPECT_EQ(wnd.SendMessage(WM_USER + 3, 4, 5), 9) << "Default() passes on to the default procedure (0)";
+    EXPECT_EQ(wnd.SendMessage(WM_USER + 4), 0);
+    EXPECT_THAT(g_calls, ElementsAre("base one", "derived two", "derived three"));
+    EXPECT_EQ(CWnd::FromHandlePermanent(wnd.m_hWnd), &wnd);
+    EXPECT_EQ(wnd.GetParent()->m_hWnd, top);
+}
+
+TEST_F(CWndTest, SubclassingAnExistingWindowChainsToItsFormerProcedure) {
+    HWND top = Top();
+    HWND c = Child(top, 7, RECT{0, 0, 10, 10});
+    CDerivedWnd wnd;
+    ASSERT_TRUE(wnd.SubclassDlgItem(7, CWnd::FromHandle(top)));
+    EXPECT_TRUE(wnd.preSubclassed);
+    Rec().Clear();
+    EXPECT_EQ(SendMessage(c, WM_USER + 3, 1, 1), 2);
+    EXPECT_EQ(Rec().Count(c, WM_USER + 3), 1) << "Default() reached the recording procedure";
+    EXPECT_EQ(SendMessage(c, WM_USER + 9, 0, 0), 0);
+    EXPECT_EQ(Rec().Count(c, WM_USER + 9), 1) << "unmapped messages go to the former procedure";
+
+    // A raw procedure installed over it is called first and chains with CallWindowProc.
+    static WNDPROC previous = nullptr;
+    previous = reinterpret_cast<WNDPROC>(SetWindowLongPtr(
+        c, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(+[](HWND h, UINT m, WPARAM w, LPARAM l) -> LRESULT {
+            if (m == WM_USER + 2) g_calls.push_back("hook");
+            return CallWindowProc(previous, h, m, w, l);
+        })));
+    EXPECT_EQ(SendMessage(c, WM_USER + 2, 0, 0), 20);
+    EXPECT_THAT(g_calls, ElementsAre("derived three", "hook", "derived two"));
+
+    SetWindowLongPtr(c, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(previous));
+    EXPECT_EQ(wnd.UnsubclassWindow(), c);
+    EXPECT_EQ(CWnd::FromHandlePermanent(c), nullptr);
+    Rec().Clear();
+    EXPECT_EQ(SendMessage(c, WM_USER + 2, 0, 0), 0);
+    EXPECT_EQ(Rec().Count(c, WM_USER + 2), 1);
+}
+
+constexpr UINT kMyNotify = 0x1234;
+HBRUSH const kReflectedBrush = reinterpret_cast<HBRUSH>(0x5678);
+
+class CReflectingChild : public CWnd {
+public:
+    BOOL passClickOn = FALSE;
+    int drawn = 0;
+
+protected:
+    BOOL OnReflectedClick() {
+        g_calls.push_back("child click");
+        return !passClickOn;
+    }
+    void OnReflectedNotify(NMHDR*, LRESULT* result) {
+        g_calls.push_back("child notify");
+        *result = 77;
+    }
+    HBRUSH CtlColor(CDC*, UINT type) {
+        g_calls.push_back("child colour " + std::to_string(type));
+        return kReflectedBrush;
+    }
+    void DrawItem(LPDRAWITEMSTRUCT dis) { drawn = static_cast<int>(dis->CtlID); }
+    DECLARE_MESSAGE_MAP()
+};
+
+BEGIN_MESSAGE_MAP(CReflectingChild, CWnd)
+    ON_CONTROL_REFLECT_EX(BN_CLICKED, &CReflectingChild::OnReflectedClick)
+    ON_NOTIFY_REFLECT(kMyNotify, &CReflectingChild::OnReflectedNotify)
+    ON_WM_CTLCOLOR_REFLECT()
+    ON_WM_DRAWITEM_REFLECT()
+END_MESSAGE_MAP()
+
+class CParentWnd : public CWnd {
+protected:
+    void OnClicked() { g_calls.push_back("parent click"); }
+    void OnOtherNotify(NMHDR*, LRESULT* result) {
+        g_calls.push_back("parent notify");
+        *result = 5;
+    }
+    DECLARE_MESSAGE_MAP()
+};
+
+BEGIN_MESSAGE_MAP(CParentWnd, CWnd)
+    ON_BN_CLICKED(21, &CParentWnd::OnClicked)
+    ON_NOTIFY(kMyNotify, 22, &CParentWnd::OnOtherNotify)
+END_MESSAGE_MAP()
+
+TEST_F(CWndTest, NotificationsAndOwnerDrawAreReflectedToTheControlThatSentThem) {
+    CParentWnd parent;
+    ASSERT_TRUE(parent.CreateEx(0, nullptr, "parent", WS_POPUP | WS_VISIBLE, CRect(0, 0, 200, 200), nullptr, 0));
+    CReflectingChild child;
+    ASSERT_TRUE(child.Create(nullptr, "child", WS_VISIBLE, CRect(0, 0, 20, 20), &parent, 21));
+    HWND plain = Child(parent.m_hWnd, 22, RECT{30, 0, 40, 10});
+
+    parent.SendMessage(WM_COMMAND, MAKEWPARAM(21, BN_CLICKED), reinterpret_cast<LPARAM>(child.m_hWnd));
+    child.passClickOn = TRUE;
+    parent.SendMessage(WM_COMMAND, MAKEWPARAM(21, BN_CLICKED), reinterpret_cast<LPARAM>(child.m_hWnd));
+    EXPECT_THAT(g_calls, ElementsAre("child click", "child click", "parent click"));
+
+    g_calls.clear();
+    NMHDR fromChild{child.m_hWnd, 21, kMyNotify};
+    EXPECT_EQ(parent.SendMessage(WM_NOTIFY, 21, reinterpret_cast<LPARAM>(&fromChild)), 77);
+    NMHDR fromPlain{plain, 22, kMyNotify};
+    EXPECT_EQ(parent.SendMessage(WM_NOTIFY, 22, reinterpret_cast<LPARAM>(&fromPlain)), 5);
+    EXPECT_THAT(g_calls, ElementsAre("child notify", "parent notify"));
+
+    g_calls.clear();
+    HDC dc = GetDC(child.m_hWnd);
+    EXPECT_EQ(parent.SendMessage(WM_CTLCOLORBTN, reinterpret_cast<WPARAM>(dc), reinterpret_cast<LPARAM>(child.m_hWnd)),
+              reinterpret_cast<LRESULT>(kReflectedBrush));
+    EXPECT_THAT(g_calls, ElementsAre("child colour 3"));
+    DRAWITEMSTRUCT dis;
+    dis.CtlType = ODT_BUTTON;
+    dis.CtlID = 21;
+    dis.hwndItem = child.m_hWnd;
+    dis.hDC = dc;
+    EXPECT_EQ(parent.SendMessage(WM_DRAWITEM, 21, reinterpret_cast<LPARAM>(&dis)), 0);
+    EXPECT_EQ(child.drawn, 21);
+    ReleaseDC(child.m_hWnd, dc);
+}
+
+class CFilterWnd : public CWnd {
+public:
+    std::string name;
+    bool swallowReturn = false;
+    BOOL PreTranslateMessage(MSG* msg) override {
+        if (msg->message == WM_KEYDOWN || msg->message == WM_CHAR) g_calls.push_back(name + " pre");
+        return swallowReturn && msg->message >= WM_KEYDOWN && msg->message <= WM_UNICHAR &&
+               msg->wParam == static_cast<WPARAM>(VK_RETURN);
+    }
+};
+
+TEST_F(CWndTest, PreTranslateMessageRunsOnTheTargetThenItsAncestorsAndCanConsume) {
+    CFilterWnd dialog;
+    dialog.name = "dialog";
+    dialog.swallowReturn = true;
+    ASSERT_TRUE(dialog.CreateEx(0, nullptr, "", WS_POPUP | WS_VISIBLE, CRect(0, 0, 100, 100), nullptr, 0));
+    CFilterWnd control;
+    control.name = "control";
+    ASSERT_TRUE(control.Create(nullptr, "", WS_VISIBLE, CRect(0, 0, 20, 20), &dialog, 3));
+    control.SetFocus();
+    HWND c = control.m_hWnd;
+    Hook(c, nullptr);
+    g_calls.clear();
+    headless->TypeKey(dialog.m_hWnd, VK_RETURN, '\r');
+    headless->TypeKey(dialog.m_hWnd, 'X', 'x');
+    Pump();
+    EXPECT_THAT(g_calls, ElementsAre("control pre", "dialog pre",                   // Return: consumed
+                                     "control pre", "dialog pre",                   // X key down
+                                     "control pre", "dialog pre"));                 // its character
+}
+
+class CSelfDeleting : public CWnd {
+public:
+    static inline int deleted = 0;
+    ~CSelfDeleting() override { ++deleted; }
+
+protected:
+    void OnLButtonDown(UINT, CPoint) { delete this; }  // destroys the window from inside its own handler
+    void PostNcDestroy() override {}
+    DECLARE_MESSAGE_MAP()
+};
+
+BEGIN_MESSAGE_MAP(CSelfDeleting, CWnd)
+    ON_WM_LBUTTONDOWN()
+END_MESSAGE_MAP()
+
+class CAutoDelete : public CWnd {
+public:
+    static inline int deleted = 0;
+    ~CAutoDelete() override { ++deleted; }
+
+protected:
+    void PostNcDestroy() override { delete this; }
+};
+
+TEST_F(CWndTest, ObjectsMayDieInsideTheirOwnHandlers) {
+    HWND top = Top();
+    CSelfDeleting::deleted = 0;
+    auto* self = new CSelfDeleting;
+    ASSERT_TRUE(self->Create(nullptr, "", WS_VISIBLE, CRect(0, 0, 50, 50), CWnd::FromHandle(top), 1));
+    HWND h = self->m_hWnd;
+    headless->Click(top, POINT{10, 10});
+    Pump();
+    EXPECT_EQ(CSelfDeleting::deleted, 1);
+    EXPECT_FALSE(IsWindow(h));
+    EXPECT_EQ(Rec().Count(top, WM_LBUTTONUP), 1) << "the release goes to what is under the pointer now";
+
+    CAutoDelete::deleted = 0;
+    auto* autoDel = new CAutoDelete;
+    ASSERT_TRUE(autoDel->Create(nullptr, "", WS_VISIBLE, CRect(0, 0, 50, 50), CWnd::FromHandle(top), 2));
+    DestroyWindow(top);  // the child goes with its parent and deletes itself
+    EXPECT_EQ(CAutoDelete::deleted, 1);
+}
+
+TEST_F(CWndTest, TemporaryObjectsWrapForeignWindowsAndGoWithThem) {
+    HWND top = Top();
+    HWND c = Child(top, 4, RECT{0, 0, 10, 10});
+    CWnd* temp = CWnd::FromHandle(c);
+    ASSERT_NE(temp, nullptr);
+    EXPECT_EQ(CWnd::FromHandle(c), temp);
+    EXPECT_EQ(CWnd::FromHandlePermanent(c), nullptr);
+    EXPECT_EQ(temp->GetDlgCtrlID(), 4);
+    DestroyWindow(c);
+    EXPECT_EQ(CWnd::FromHandle(c), nullptr);
+    {
+        CWnd member;
+        ASSERT_TRUE(member.Create(nullptr, "", WS_VISIBLE, CRect(0, 0, 5, 5), CWnd::FromHandle(top), 9));
+        c = member.m_hWnd;
+    }
+    EXPECT_FALSE(IsWindow(c)) << "the object's end destroys its window";
+}
+
+}  // namespace
+}  // namespace ostrel::ui::test
