@@ -70,7 +70,8 @@ public:
 
     // A native widget (e.g. a web view) placed over part of a top-level
     // window. `rect` is in the top-level's surface pixels. Called whenever the
-    // window it follows moves, resizes, shows or hides.
+    // window it follows moves, resizes, shows or hides. RemoveNativeChild comes
+    // with core::DetachNativeChild or when that window is destroyed.
     virtual void PlaceNativeChild(void* widget, HWND top, const RECT& rect, bool visible) = 0;
     virtual void RemoveNativeChild(void* widget) = 0;
 

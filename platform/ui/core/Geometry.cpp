@@ -71,6 +71,18 @@ void UpdateNativeChildren(Window* w) {
     }
 }
 
+void ForgetNativeChildrenOf(HWND host) {
+    auto& hosts = NativeHosts();
+    for (auto it = hosts.begin(); it != hosts.end();) {
+        if (it->second == host) {
+            GetBackend().RemoveNativeChild(it->first);
+            it = hosts.erase(it);
+        } else {
+            ++it;
+        }
+    }
+}
+
 }  // namespace ostrel::ui::core::detail
 
 namespace ostrel::ui::core {
@@ -79,7 +91,6 @@ void AttachNativeChild(HWND host, void* widget) {
     detail::Window* h = detail::Get(host);
     if (!h || !widget) return;
     detail::NativeHosts()[widget] = host;
-    detail::Root(h)->nativeChildren.push_back(widget);
     detail::PlaceNative(widget, h);
 }
 
@@ -87,10 +98,6 @@ void DetachNativeChild(void* widget) {
     auto& hosts = detail::NativeHosts();
     auto it = hosts.find(widget);
     if (it == hosts.end()) return;
-    if (detail::Window* h = detail::Get(it->second)) {
-        auto& list = detail::Root(h)->nativeChildren;
-        list.erase(std::remove(list.begin(), list.end(), widget), list.end());
-    }
     hosts.erase(it);
     GetBackend().RemoveNativeChild(widget);
 }

@@ -69,7 +69,6 @@ struct Window {
     // Top-level only.
     cairo_surface_t* surface = nullptr;
     std::unique_ptr<SystemMenu> sysMenu;
-    std::vector<void*> nativeChildren;
 
     ~Window();
 };
@@ -130,6 +129,7 @@ void DispatchQueued(MSG& msg);
 
 // Native children.
 void UpdateNativeChildren(Window* w);  // w and its subtree
+void ForgetNativeChildrenOf(HWND host);  // the host is going: its widgets are removed
 
 // Hooks into the framework layer (CWnd.cpp).
 bool FrameworkPreTranslate(MSG* msg);

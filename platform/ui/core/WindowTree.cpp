@@ -50,8 +50,7 @@ void Unregister(Window* w) {
     w->gone = true;
     ValidateWindow(w);
     if (!w->parent) GetBackend().DestroyNativeWindow(h);
-    for (void* widget : w->nativeChildren) GetBackend().RemoveNativeChild(widget);
-    w->nativeChildren.clear();
+    ForgetNativeChildrenOf(h);
     FrameworkWindowGone(h);
     Reg().windows.erase(reinterpret_cast<uintptr_t>(h));  // the record lives on while a call holds it
 }
