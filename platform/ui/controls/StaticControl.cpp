@@ -1,0 +1,145 @@
+// The static control: text or a plain frame, painted with the brush and
+// colours its parent gives through WM_CTLCOLORSTATIC. It lets the mouse
+// through to what lies beneath unless it has SS_NOTIFY.
+
+#include <string>
+
+#include "platform/ui/controls/ControlsInternal.h"
+#include "platform/ui/gdi/Gdi.h"
+
+namespace ostrel::ui::controls {
+namespace {
+
+struct StaticState {
+    HBITMAP image = nullptr;  // STM_SETIMAGE, not owned
+};
+
+StateTable<StaticState>& Statics() {
+    static StateTable<StaticState> table;
+    return table;
+}
+
+std::string WindowTextOf(HWND hwnd) {
+    const int length = GetWindowTextLength(hwnd);
+    std::string text(static_cast<size_t>(length) + 1, '\0');
+    const int got = GetWindowText(hwnd, text.data(), length + 1);
+    text.resize(static_cast<size_t>(got > 0 ? got : 0));
+    return text;
+}
+
+void PaintStatic(HWND hwnd, HDC dc, const StaticState& s) {
+    RECT client;
+    GetClientRect(hwnd, &client);
+    const DWORD style = static_cast<DWORD>(GetWindowLongPtr(hwnd, GWL_STYLE));
+    const DWORD type = style & SS_TYPEMASK;
+    switch (type) {
+        case SS_BLACKRECT:
+            FillSolidRect(dc, &client, 0);
+            return;
+        case SS_BLACKFRAME: {
+            RECT edges[4] = {{client.left, client.top, client.right, client.top + 1},
+                             {client.left, client.bottom - 1, client.right, client.bottom},
+                             {client.left, client.top, client.left + 1, client.bottom},
+                             {client.right - 1, client.top, client.right, client.bottom}};
+            for (const RECT& e : edges) FillSolidRect(dc, &e, 0);
+            return;
+        }
+        case SS_OWNERDRAW:
+            return;
+        default:
+            break;
+    }
+    HWND parent = GetParent(hwnd);
+    SetTextColor(dc, kTextColour);
+    SetBkColor(dc, kFaceColour);
+    HBRUSH brush = parent ? reinterpret_cast<HBRUSH>(SendMessage(parent, WM_CTLCOLORSTATIC, reinterpret_cast<WPARAM>(dc),
+                                                                 reinterpret_cast<LPARAM>(hwnd)))
+                          : nullptr;
+    if (brush) {
+        FillRect(dc, &client, brush);
+    } else {
+        FillSolidRect(dc, &client, kFaceColour);
+    }
+    if (type == SS_BITMAP) {
+        if (!s.image) return;
+        HDC mem = CreateCompatibleDC(dc);
+        HGDIOBJ old = SelectObject(mem, s.image);
+        BITMAP bm;
+        GetObject(s.image, sizeof bm, &bm);
+        BitBlt(dc, 0, 0, bm.bmWidth, bm.bmHeight, mem, 0, 0, SRCCOPY);
+        SelectObject(mem, old);
+        DeleteDC(mem);
+        return;
+    }
+    UINT format = DT_NOCLIP;
+    if (style & SS_NOPREFIX) format |= DT_NOPREFIX;
+    if (type == SS_CENTER) format |= DT_CENTER;
+    if (type == SS_RIGHT) format |= DT_RIGHT;
+    if (type == SS_LEFTNOWORDWRAP || type == SS_SIMPLE) {
+        format |= DT_SINGLELINE;
+    } else {
+        format |= DT_WORDBREAK;
+    }
+    if (style & SS_ENDELLIPSIS) format = (format & ~DT_WORDBREAK) | DT_SINGLELINE | DT_END_ELLIPSIS;
+    if (HFONT font = reinterpret_cast<HFONT>(SendMessage(hwnd, WM_GETFONT, 0, 0))) SelectObject(dc, font);
+    SetBkMode(dc, TRANSPARENT);
+    DrawText(dc, WindowTextOf(hwnd), &client, format);
+}
+
+}  // namespace
+
+LRESULT StaticProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == WM_NCCREATE) {
+        Statics().Make(hwnd);
+        return DefWindowProc(hwnd, message, wParam, lParam);
+    }
+    if (message == WM_NCDESTROY) {
+        auto gone = Statics().Take(hwnd);
+        return DefWindowProc(hwnd, message, wParam, lParam);
+    }
+    StaticState* s = Statics().Find(hwnd);
+    if (!s) return DefWindowProc(hwnd, message, wParam, lParam);
+    switch (message) {
+        case WM_NCHITTEST:
+            return (GetWindowLongPtr(hwnd, GWL_STYLE) & SS_NOTIFY) ? HTCLIENT : HTTRANSPARENT;
+        case WM_LBUTTONDOWN:
+        case WM_LBUTTONDBLCLK:
+            if (GetWindowLongPtr(hwnd, GWL_STYLE) & SS_NOTIFY) {
+                HWND parent = GetParent(hwnd);
+                const WORD code = static_cast<WORD>(message == WM_LBUTTONDOWN ? STN_CLICKED : STN_DBLCLK);
+                if (parent) {
+                    SendMessage(parent, WM_COMMAND, MAKEWPARAM(static_cast<WORD>(GetDlgCtrlID(hwnd)), code),
+                                reinterpret_cast<LPARAM>(hwnd));
+                }
+            }
+            return 0;
+        case STM_SETIMAGE: {
+            HBITMAP old = s->image;
+            s->image = reinterpret_cast<HBITMAP>(lParam);
+            InvalidateRect(hwnd, nullptr, TRUE);
+            return reinterpret_cast<LRESULT>(old);
+        }
+        case STM_GETIMAGE:
+            return reinterpret_cast<LRESULT>(s->image);
+        case WM_SETTEXT: {
+            const LRESULT r = DefWindowProc(hwnd, message, wParam, lParam);
+            InvalidateRect(hwnd, nullptr, TRUE);
+            return r;
+        }
+        case WM_ERASEBKGND:
+            return TRUE;  // the paint covers the control
+        case WM_GETDLGCODE:
+            return DLGC_STATIC;
+        case WM_PAINT: {
+            PAINTSTRUCT ps;
+            HDC dc = wParam ? reinterpret_cast<HDC>(wParam) : BeginPaint(hwnd, &ps);
+            if (dc) PaintStatic(hwnd, dc, *s);
+            if (!wParam) EndPaint(hwnd, &ps);
+            return 0;
+        }
+        default:
+            return DefWindowProc(hwnd, message, wParam, lParam);
+    }
+}
+
+}  // namespace ostrel::ui::controls
