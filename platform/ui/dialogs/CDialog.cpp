@@ -28,9 +28,10 @@ int MulDivRound(int value, int numerator, int denominator) {
 
 bool IsDescendantOrSelf(HWND ancestor, HWND hwnd) { return hwnd && (hwnd == ancestor || IsChild(ancestor, hwnd)); }
 
+// By the control's own styles: the dialog itself may not be shown yet.
 bool IsTabStop(HWND hwnd) {
-    const LONG style = GetWindowLong(hwnd, GWL_STYLE);
-    return (style & WS_TABSTOP) && IsWindowVisible(hwnd) && IsWindowEnabled(hwnd);
+    const auto style = static_cast<DWORD>(GetWindowLong(hwnd, GWL_STYLE));
+    return (style & WS_TABSTOP) && (style & WS_VISIBLE) && !(style & WS_DISABLED);
 }
 
 }  // namespace

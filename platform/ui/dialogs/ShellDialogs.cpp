@@ -81,7 +81,7 @@ std::vector<FileFilter> ParseFileFilter(const char* filter) {
     }
     if (!current.empty()) parts.push_back(current);
     for (size_t i = 0; i + 1 < parts.size(); i += 2) {
-        if (parts[i].empty() && parts[i + 1].empty()) break;  // the closing "||"
+        if (parts[i].empty()) break;  // the closing "||"
         FileFilter f;
         f.name = parts[i];
         std::string pattern;
