@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+
 // What the player logic needs of the media graph and of the window layer, so
 // the state machine runs against a fake in tests. The production binding
 // forwards to OpenMediaGraph, CloseMediaGraph and g_pMediaControl
@@ -24,6 +26,11 @@ public:
 
     // Tears the graph down (CloseMediaGraph).
     virtual void Close() = 0;
+
+    // The identity of the graph that is up (CurrentMediaGraphId), 0 when
+    // none. Its end-of-stream events carry the same number, so an end that
+    // comes from a graph since replaced can be told apart.
+    virtual uint32_t Identity() = 0;
 
     // The media-control calls of the current graph; each does nothing when
     // there is no media-control interface.

@@ -56,6 +56,18 @@ int CTamrikPlayerLogic::OpenFromMessage(const QueueMessage& message) {
     return m_graph.Open(path);
 }
 
+bool CTamrikPlayerLogic::EndsCurrentGraph(const QueueMessage& message) {
+    if (message.dataLength != kEndedDataSize || message.Data() == nullptr)
+        return true;
+    uint32_t ended = 0;
+    std::memcpy(&ended, message.Data(), sizeof ended);
+    const uint32_t current = m_graph.Identity();
+    if (ended == current)
+        return true;
+    Porting_Printf("Ignore the end of graph %08x: graph %08x is up\n", ended, current);
+    return false;
+}
+
 void CTamrikPlayerLogic::SetStateAndPost(PlayerState state, int notices) {
     m_ePlayerState.store(state, std::memory_order_release);
     for (int i = 0; i < notices; ++i)
@@ -115,7 +127,8 @@ int CTamrikPlayerLogic::LogicProc(QueueMessage* message) {
             break;
         case CMD_ENDED:
             // The finished graph stays built until the next open.
-            SetStateAndPost(STATE_IDLE, 1);
+            if (EndsCurrentGraph(*message))
+                SetStateAndPost(STATE_IDLE, 1);
             break;
         default:
             break;

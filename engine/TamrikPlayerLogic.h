@@ -9,6 +9,14 @@
 #include "engine/QueueMessage.h"
 #include "platform/os/Thread.h"
 
+// CMD_ENDED sent for a graph event carries the identity of the graph that
+// ended (IPlayerGraph::Identity, the event's second parameter) as a u32 in
+// this process's byte order. The end is applied only when that graph is still
+// the one up: an open queued before the window handled the old graph's end
+// must not be ended by it. A CMD_ENDED with no data (or data of another size)
+// ends whatever plays.
+inline constexpr uint32_t kEndedDataSize = 4;
+
 // The playback engine as the player window sees it: the command queue, the
 // worker thread that drains it, and the player state machine that drives the
 // media graph. One object in the process, a member of the player window.
@@ -45,6 +53,8 @@ private:
     // The open of the table: validates the path field, tears down a graph that
     // is up and builds one for the path. 0 running, -1 failed.
     int OpenFromMessage(const QueueMessage& message);
+    // Whether a CMD_ENDED applies to the graph that is up.
+    bool EndsCurrentGraph(const QueueMessage& message);
     // Writes the state, then posts the notices that announce it.
     void SetStateAndPost(PlayerState state, int notices);
 

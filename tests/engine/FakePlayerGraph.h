@@ -1,6 +1,7 @@
 #pragma once
 
 #include <condition_variable>
+#include <cstdint>
 #include <functional>
 #include <mutex>
 #include <string>
@@ -30,11 +31,23 @@ public:
             gate();
         std::lock_guard lock(m_mutex);
         m_calls.push_back(std::string("Open ") + path);
-        if (m_openResult == 0)
+        if (m_openResult == 0) {
             m_up = true;
+            m_identity = ++m_lastIdentity;
+        }
         return m_openResult;
     }
-    void Close() override { Record("Close", [&] { m_up = false; }); }
+    void Close() override {
+        Record("Close", [&] {
+            m_up = false;
+            m_identity = 0;
+        });
+    }
+    // Not recorded: the logic asks it only to judge an end.
+    uint32_t Identity() override {
+        std::lock_guard lock(m_mutex);
+        return m_identity;
+    }
     void Run() override { Record("Run"); }
     void Pause() override { Record("Pause"); }
     void Stop() override { Record("Stop"); }
@@ -82,4 +95,7 @@ private:
     int m_openResult = 0;
     int m_posts = 0;
     bool m_up = false;
+    // Each successful open makes a graph of a new identity, as the real graph does.
+    uint32_t m_identity = 0;
+    uint32_t m_lastIdentity = 0;
 };

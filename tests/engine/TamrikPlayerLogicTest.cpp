@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <condition_variable>
+#include <cstdio>
 #include <cstring>
 #include <mutex>
 #include <string>
@@ -149,6 +150,76 @@ TEST_F(PlayerLogicTest, CommandsWithoutDataChangeTheStateToo) {
     Apply(Message(CMD_STOP));
     EXPECT_EQ(m_graph.TakeCalls(), (Calls{"Pause", "Post 2", "Run", "Post 1", "Stop", "Post 3"}));
     EXPECT_EQ(m_logic.GetPlayerState(), STATE_STOPPED);
+}
+
+// The end of a recording as the window sends it for a graph event: with the
+// identity of the graph that raised it.
+Message EndedOf(uint32_t graph) { return Message(CMD_ENDED, &graph, kEndedDataSize); }
+
+// An end reaches the worker after the window has already asked for the next
+// recording: it names the graph that ended, and the graph now up is another.
+TEST_F(PlayerLogicTest, AnEndFromAReplacedGraphDoesNotEndTheNextRecording) {
+    struct Case {
+        const char* name;
+        PlayerState from;
+    };
+    for (const Case& c : {Case{"playing", STATE_PLAYING}, Case{"paused", STATE_PAUSED}}) {
+        SCOPED_TRACE(c.name);
+        FakePlayerGraph graph;
+        CTamrikPlayerLogic logic(graph);
+        graph.logic = &logic;
+        logic.LogicProc(PathMessage(CMD_OPEN_PLAY, "/card/a.ts").get());
+        const uint32_t first = graph.Identity();
+        logic.LogicProc(PathMessage(CMD_OPEN_PLAY, "/card/b.ts").get());
+        const uint32_t second = graph.Identity();
+        ASSERT_NE(first, second);
+        if (c.from == STATE_PAUSED)
+            logic.LogicProc(Message(CMD_PAUSE).get());
+        graph.TakeCalls();
+
+        logic.LogicProc(EndedOf(first).get());
+        EXPECT_EQ(logic.GetPlayerState(), c.from) << "the stale end is dropped";
+        EXPECT_EQ(graph.TakeCalls(), Calls{});
+
+        logic.LogicProc(EndedOf(second).get());
+        EXPECT_EQ(logic.GetPlayerState(), STATE_IDLE);
+        EXPECT_EQ(graph.TakeCalls(), Calls{"Post 0"});
+    }
+}
+
+TEST_F(PlayerLogicTest, AnEndWithoutAGraphIdentityEndsWhatPlays) {
+    const char threeBytes[3] = {1, 2, 3};
+    struct Case {
+        const char* name;
+        const void* data;
+        uint32_t length;
+    };
+    const Case cases[] = {
+        {"no data", nullptr, 0},
+        {"data of another size", threeBytes, sizeof threeBytes},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        FakePlayerGraph graph;
+        CTamrikPlayerLogic logic(graph);
+        graph.logic = &logic;
+        ::DriveTo(logic, graph, STATE_PLAYING);
+        logic.LogicProc(Message(CMD_ENDED, c.data, c.length).get());
+        EXPECT_EQ(logic.GetPlayerState(), STATE_IDLE);
+        EXPECT_EQ(graph.TakeCalls(), Calls{"Post 0"});
+    }
+}
+
+TEST_F(PlayerLogicTest, ADroppedEndIsLogged) {
+    DriveTo(STATE_PLAYING);
+    EnableLog();
+    const uint32_t current = m_graph.Identity();
+    Apply(EndedOf(current + 7));
+    char expected[128];
+    std::snprintf(expected, sizeof expected, "Ignore the end of graph %08x: graph %08x is up\n", current + 7, current);
+    EXPECT_EQ(Log(),
+              std::string("Enter CTamrikPlayerLogic::LogicProc(1, 5)\n") + expected +
+                  "Leave CTamrikPlayerLogic::LogicProc(1)\n");
 }
 
 struct BadPath {

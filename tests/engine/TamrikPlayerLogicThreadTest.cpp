@@ -85,6 +85,46 @@ TEST_F(PlayerWorkerTest, CommandsSentBeforeTheWorkerWakesAreAllAppliedAfterOneRi
     EXPECT_EQ(appliedAfterFirstWake, 4);
 }
 
+// The window handles the first recording's end only after it has asked for
+// the next one: the end reaches the queue while the worker opens the second
+// recording, and names the first graph, so the second one plays on.
+TEST_F(PlayerWorkerTest, AnEndQueuedBehindTheNextOpenLeavesTheNextRecordingPlaying) {
+    ASSERT_EQ(m_logic.Init(m_windows), 0);
+    ASSERT_EQ(SendPath(CMD_OPEN_PLAY, "/card/a.ts"), 0);
+    m_graph.WaitForPosts(3);
+    const uint32_t first = m_graph.Identity();
+    m_graph.TakeCalls();
+
+    std::mutex mutex;
+    std::condition_variable cv;
+    bool entered = false;
+    bool released = false;
+    m_graph.SetOpenGate([&] {
+        std::unique_lock lock(mutex);
+        entered = true;
+        cv.notify_all();
+        cv.wait(lock, [&] { return released; });
+    });
+    ASSERT_EQ(SendPath(CMD_OPEN_PLAY, "/card/b.ts"), 0);
+    {
+        std::unique_lock lock(mutex);
+        cv.wait(lock, [&] { return entered; });
+    }
+    ASSERT_EQ(m_logic.Send(CMD_ENDED, &first, kEndedDataSize), 0);
+    // The pause shows which state the end left: it pauses only what plays.
+    ASSERT_EQ(m_logic.Send(CMD_PAUSE, nullptr, 0), 0);
+    {
+        std::lock_guard lock(mutex);
+        released = true;
+    }
+    cv.notify_all();
+    m_graph.WaitForPosts(6);
+    m_logic.Close();
+
+    EXPECT_EQ(m_graph.TakeCalls(), (Calls{"Stop", "Close", "Open /card/b.ts", "Post 1", "Post 1", "Pause", "Post 2"}));
+    EXPECT_EQ(m_logic.GetPlayerState(), STATE_PAUSED);
+}
+
 // The worker is busy in a graph call when the window closes: Close waits for
 // that command to finish, applies none of the waiting ones, and only then
 // releases the queue.
