@@ -1,0 +1,168 @@
+// The engine's graph globals, open, teardown and snapshots over a fake graph.
+
+#include "engine/MediaGraph.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <memory>
+#include <string>
+#include <thread>
+
+#include "platform/media/RunningObjectTable.h"
+#include "tests/engine/media/FakeFilterGraph.h"
+#include "tests/engine/media/LogDirTest.h"
+
+namespace {
+
+const HWND kNotify = reinterpret_cast<HWND>(0x100);
+const HWND kVideo = reinterpret_cast<HWND>(0x200);
+
+class MediaGraphFakeTest : public LogDirTest {
+protected:
+    void SetUp() override {
+        LogDirTest::SetUp();
+        g_hNotifyWnd = kNotify;
+        g_hVideoWnd = kVideo;
+        SetFilterGraphFactoryForTesting([this]() -> std::shared_ptr<IFilterGraph> {
+            auto graph = std::make_shared<CFakeFilterGraph>();
+            graph->renderResult = renderResult;
+            graph->runResult = runResult;
+            last = graph;
+            return graph;
+        });
+    }
+    void TearDown() override {
+        CloseMediaGraph();
+        g_pSnapshotVideo.Reset();
+        SetFilterGraphFactoryForTesting(nullptr);
+        LogDirTest::TearDown();
+    }
+    static void ExpectNoGraph() {
+        EXPECT_FALSE(g_pGraphBuilder);
+        EXPECT_FALSE(g_pMediaControl);
+        EXPECT_FALSE(g_pMediaEvent);
+        EXPECT_FALSE(g_pMediaSeeking);
+        EXPECT_FALSE(g_pVideoWindow);
+        EXPECT_FALSE(g_pBasicVideo);
+        EXPECT_EQ(0, g_bGraphUp.load());
+        EXPECT_EQ(0u, g_dwRotCookie.load());
+        EXPECT_EQ(0u, CurrentMediaGraphId());
+    }
+
+    HRESULT renderResult = S_OK;
+    HRESULT runResult = S_OK;
+    std::shared_ptr<CFakeFilterGraph> last;
+};
+
+TEST_F(MediaGraphFakeTest, OpenWiresEveryFacetRegistersAndRunsTheGraph) {
+    ASSERT_EQ(0, OpenMediaGraph("clip.ts"));
+    for (bool set : {bool(g_pGraphBuilder), bool(g_pMediaControl), bool(g_pMediaEvent), bool(g_pMediaSeeking),
+                     bool(g_pVideoWindow), bool(g_pBasicVideo), bool(g_pSnapshotVideo)}) {
+        EXPECT_TRUE(set);
+    }
+    EXPECT_EQ(1, g_bGraphUp.load());
+    EXPECT_EQ(1, last->runs.load());
+    EXPECT_EQ(reinterpret_cast<OAHWND>(kVideo), last->owner.load());
+    EXPECT_EQ(reinterpret_cast<OAHWND>(kNotify), last->notifyWindow.load());
+    EXPECT_EQ(last->Identity(), CurrentMediaGraphId());
+    const std::string name = ostrel::media::GraphRegistrationName(last.get(), static_cast<uint32_t>(::getpid()));
+    EXPECT_EQ(last, ostrel::media::CRunningObjectTable::Instance().Lookup(name));
+}
+
+TEST_F(MediaGraphFakeTest, CloseTearsDownAndKeepsOnlyTheSnapshotReference) {
+    EXPECT_EQ(0, CloseMediaGraph()) << "nothing built: nothing changes";
+    ExpectNoGraph();
+    ASSERT_EQ(0, OpenMediaGraph("clip.ts"));
+    auto graph = last;
+    const std::string name = ostrel::media::GraphRegistrationName(graph.get(), static_cast<uint32_t>(::getpid()));
+    EXPECT_EQ(0, CloseMediaGraph());
+    ExpectNoGraph();
+    EXPECT_TRUE(graph->shutdown.load());
+    EXPECT_EQ(1, graph->stops.load());
+    EXPECT_EQ(0, graph->owner.load()) << "video detached";
+    EXPECT_EQ(0, graph->notifyWindow.load()) << "no more notices";
+    EXPECT_EQ(nullptr, ostrel::media::CRunningObjectTable::Instance().Lookup(name));
+    EXPECT_EQ(std::shared_ptr<IBasicVideo>(graph), g_pSnapshotVideo.Get());
+}
+
+// A file that cannot be rendered, or a graph that will not run, leaves no
+// half-built graph behind that the window would take for a playing one.
+TEST_F(MediaGraphFakeTest, AFailedOpenTearsDownEverythingItBuilt) {
+    const struct {
+        HRESULT render;
+        HRESULT run;
+        const char* line;
+    } cases[] = {{VFW_E_CANNOT_RENDER, S_OK, "Failed to render clip.ts (0x80040218)\r\n"},
+                 {S_OK, E_FAIL, "Failed to run clip.ts (0x80004005)\r\n"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.line);
+        Porting_ResetLogForTesting();
+        renderResult = c.render;
+        runResult = c.run;
+        EXPECT_EQ(-1, OpenMediaGraph("clip.ts"));
+        ExpectNoGraph();
+        EXPECT_TRUE(last->shutdown.load());
+        EXPECT_FALSE(g_pSnapshotVideo) << "a failed graph is not kept for snapshots";
+        EXPECT_TRUE(ostrel::media::CRunningObjectTable::Instance().Names().empty());
+        EXPECT_EQ(c.line, Log());
+    }
+}
+
+TEST_F(MediaGraphFakeTest, PathsWithoutATerminatorInTheFieldAreRefused) {
+    const std::string unterminated(256, 'a');
+    EXPECT_EQ(-1, OpenMediaGraph(unterminated.c_str()));
+    EXPECT_EQ(-1, OpenMediaGraph(nullptr));
+    EXPECT_EQ(nullptr, last) << "no graph was made";
+    EXPECT_EQ(0, OpenMediaGraph(std::string(255, 'a').c_str()));
+}
+
+TEST_F(MediaGraphFakeTest, SnapshotWritesTheImageOfTheGraphKeptForIt) {
+    EXPECT_EQ(-1, SaveVideoSnapshot("none.bmp")) << "no graph yet";
+    ASSERT_EQ(0, OpenMediaGraph("clip.ts"));
+    ASSERT_EQ(0, SaveVideoSnapshot("shot.bmp"));
+    const std::string file = ReadFile(m_dir / "shot.bmp");
+    ASSERT_EQ(14u + 40u + 4u * 2u * 4u, file.size());
+    EXPECT_EQ("BM", file.substr(0, 2));
+    EXPECT_EQ(static_cast<char>(40), file[14]) << "the DIB follows the file header";
+    EXPECT_EQ(static_cast<char>(40), file[14 + 40]) << "first pixel byte as the graph made it";
+}
+
+// The UI thread polls position, duration, events and images while the worker
+// opens and closes graphs: readers hold their own references, so nothing is
+// freed under them (ASan) and nothing races (TSan).
+TEST_F(MediaGraphFakeTest, ReadersSurviveOpensAndClosesOnAnotherThread) {
+    std::atomic<bool> done{false};
+    std::atomic<long> reads{0};
+    std::thread reader([&] {
+        while (!done.load()) {
+            LONGLONG value = 0;
+            if (auto seeking = g_pMediaSeeking.Get()) {
+                seeking->GetCurrentPosition(&value);
+                seeking->GetDuration(&value);
+            }
+            if (auto events = g_pMediaEvent.Get()) {
+                LONG code = 0;
+                LONG_PTR p1 = 0;
+                LONG_PTR p2 = 0;
+                events->GetEvent(&code, &p1, &p2, 0);
+            }
+            if (auto video = g_pSnapshotVideo.Get()) {
+                LONG size = 0;
+                video->GetCurrentImage(&size, nullptr);
+            }
+            CurrentMediaGraphId();
+            ++reads;
+        }
+    });
+    for (int i = 0; i < 500; ++i) {
+        ASSERT_EQ(0, OpenMediaGraph("clip.ts"));
+        ASSERT_EQ(0, CloseMediaGraph());
+    }
+    done = true;
+    reader.join();
+    EXPECT_GT(reads.load(), 0);
+    ExpectNoGraph();
+}
+
+}  // namespace

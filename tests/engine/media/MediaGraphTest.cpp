@@ -1,0 +1,135 @@
+// The engine's media graph on real GStreamer decoding of generated clips.
+
+#include "engine/MediaGraph.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <memory>
+#include <thread>
+
+#include "platform/media/GstFilterGraph.h"
+#include "tests/engine/media/LogDirTest.h"
+#include "tests/platform/media/FakeWindowBridge.h"
+#include "tests/platform/media/MediaFixtures.h"
+
+namespace {
+
+using ostrel::media::testing::CFakeWindowBridge;
+using ostrel::media::testing::Clip;
+
+const HWND kNotify = reinterpret_cast<HWND>(0x100);
+const HWND kVideo = reinterpret_cast<HWND>(0x200);
+
+class MediaGraphTest : public LogDirTest {
+protected:
+    void SetUp() override {
+        LogDirTest::SetUp();
+        m_bridge = std::make_shared<CFakeWindowBridge>();
+        m_bridge->SetClientRect(kVideo, RECT{0, 0, 320, 240});
+        ostrel::media::SetWindowBridge(m_bridge);
+        g_hNotifyWnd = kNotify;
+        g_hVideoWnd = kVideo;
+    }
+    void TearDown() override {
+        CloseMediaGraph();
+        g_pSnapshotVideo.Reset();
+        ostrel::media::SetWindowBridge(nullptr);
+        LogDirTest::TearDown();
+    }
+    std::shared_ptr<CFakeWindowBridge> m_bridge;
+};
+
+TEST_F(MediaGraphTest, SnapshotOfAPlayingRecordingIsTheNativeFrameAsBmp) {
+    ASSERT_EQ(0, OpenMediaGraph(Clip("bars.ts").c_str()));
+    LONGLONG duration = 0;
+    ASSERT_EQ(S_OK, g_pMediaSeeking.Get()->GetDuration(&duration)) << "known as soon as the open returns";
+    EXPECT_NEAR(2.0, static_cast<double>(duration) / 1e7, 0.1);
+    ASSERT_EQ(0, SaveVideoSnapshot("shots/bars.bmp"));
+    const std::string file = ReadFile(m_dir / "shots/bars.bmp");
+    ASSERT_EQ(14u + 40u + 640u * 480u * 4u, file.size());
+    const auto* bytes = reinterpret_cast<const uint8_t*>(file.data());
+    EXPECT_EQ(54, bytes[10]);
+    // Bottom-up: the last row of the picture (the bottom strip of the bars,
+    // black at its right end) comes first; the blue bar of the top section
+    // comes near the end.
+    const uint8_t* blueBar = bytes + 54 + (static_cast<size_t>(479 - 100) * 640 + 600) * 4;
+    EXPECT_NEAR(192, blueBar[0], 20);
+    EXPECT_NEAR(0, blueBar[1], 20);
+    EXPECT_NEAR(0, blueBar[2], 20);
+}
+
+TEST_F(MediaGraphTest, BrokenFilesFailTheOpenWithNothingLeftUp) {
+    for (const char* clip : {"empty.ts", "corrupt.ts"}) {
+        SCOPED_TRACE(clip);
+        EXPECT_EQ(-1, OpenMediaGraph(Clip(clip).c_str()));
+        EXPECT_FALSE(g_pGraphBuilder);
+        EXPECT_FALSE(g_pMediaSeeking);
+        EXPECT_FALSE(g_pMediaEvent);
+        EXPECT_EQ(0, g_bGraphUp.load());
+        EXPECT_EQ(0u, g_dwRotCookie.load());
+    }
+    EXPECT_EQ(-1, OpenMediaGraph((m_dir / "missing.ts").c_str()));
+    EXPECT_NE(std::string::npos, Log().find("Failed to render ")) << Log();
+}
+
+// The end of a recording that has since been replaced carries the old
+// graph's identity, so the window can tell it from the current one; and a
+// torn-down graph posts nothing more.
+TEST_F(MediaGraphTest, EndOfStreamCarriesTheIdentityOfItsGraph) {
+    ASSERT_EQ(0, OpenMediaGraph(Clip("h264.mov").c_str()));
+    const uint32_t first = CurrentMediaGraphId();
+    ASSERT_NE(0u, first);
+    ASSERT_TRUE(m_bridge->WaitForPosts(1));
+    EXPECT_EQ(kNotify, m_bridge->Posts()[0].hwnd);
+    EXPECT_EQ(WM_GRAPH_NOTIFY, m_bridge->Posts()[0].msg);
+    LONG code = 0;
+    LONG_PTR p1 = 0;
+    LONG_PTR p2 = 0;
+    auto events = g_pMediaEvent.Get();
+    ASSERT_EQ(S_OK, events->GetEvent(&code, &p1, &p2, 0));
+    EXPECT_EQ(EC_COMPLETE, code);
+    EXPECT_EQ(static_cast<LONG_PTR>(first), p2);
+
+    CloseMediaGraph();
+    ASSERT_EQ(0, OpenMediaGraph(Clip("photo.jpg").c_str()));
+    EXPECT_NE(static_cast<uint32_t>(p2), CurrentMediaGraphId());
+    CloseMediaGraph();
+    EXPECT_EQ(1u, m_bridge->Posts().size());
+}
+
+// The UI thread's reads race real opens and teardowns on the worker.
+TEST_F(MediaGraphTest, ReadersSurviveFiveHundredOpensAndCloses) {
+    const std::string clip = Clip("h264.mov");
+    std::atomic<bool> done{false};
+    std::atomic<long> reads{0};
+    std::thread reader([&] {
+        while (!done.load()) {
+            LONGLONG value = 0;
+            if (auto seeking = g_pMediaSeeking.Get()) {
+                seeking->GetCurrentPosition(&value);
+                seeking->GetDuration(&value);
+            }
+            if (auto events = g_pMediaEvent.Get()) {
+                LONG code = 0;
+                LONG_PTR p1 = 0;
+                LONG_PTR p2 = 0;
+                events->GetEvent(&code, &p1, &p2, 0);
+            }
+            if (auto video = g_pSnapshotVideo.Get()) {
+                LONG size = 0;
+                video->GetCurrentImage(&size, nullptr);
+            }
+            ++reads;
+        }
+    });
+    for (int i = 0; i < 500; ++i) {
+        ASSERT_EQ(0, OpenMediaGraph(clip.c_str())) << i;
+        ASSERT_EQ(0, CloseMediaGraph());
+    }
+    done = true;
+    reader.join();
+    EXPECT_GT(reads.load(), 0);
+}
+
+}  // namespace
