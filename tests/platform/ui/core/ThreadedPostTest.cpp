@@ -8,12 +8,17 @@
 namespace ostrel::ui::test {
 namespace {
 
-class ThreadedPostTest : public UiTest {};
+// Hidden windows: nothing is painted, so the font stack (which starts a
+// thread of its own on first use) stays out of these tests.
+class ThreadedPostTest : public UiTest {
+protected:
+    HWND HiddenTop() { return Top(0, 0, 100, 100, WS_POPUP); }
+};
 
 TEST_F(ThreadedPostTest, PostsFromManyThreadsArriveInOrderPerThreadAndWakeTheLoop) {
     constexpr int kThreads = 4;
     constexpr int kPerThread = 2000;
-    HWND top = Top();
+    HWND top = HiddenTop();
     std::vector<int> next(kThreads, 0);
     int received = 0;
     bool ordered = true;
@@ -47,7 +52,7 @@ struct Counted {
 };
 
 TEST_F(ThreadedPostTest, PayloadsPostedFromAnotherThreadToAWindowThatDiesAreFreed) {
-    HWND top = Top();
+    HWND top = HiddenTop();
     HWND c = Child(top, 1, RECT{0, 0, 5, 5});
     Counted::freed = 0;
     std::thread poster([c] {
