@@ -17,8 +17,9 @@ std::function<void(GtkWidget*)>& ShownHook() {
 
 gint RunDialog(GtkWidget* dialog) {
     if (ShownHook()) {
-        g_signal_connect(dialog, "map", G_CALLBACK(+[](GtkWidget* widget, gpointer) {
+        g_signal_connect(dialog, "map-event", G_CALLBACK(+[](GtkWidget* widget, GdkEvent*, gpointer) -> gboolean {
                              if (ShownHook()) ShownHook()(widget);
+                             return FALSE;
                          }),
                          nullptr);
     }
