@@ -149,8 +149,14 @@ void PlaceHeader(HWND hwnd, ListState& s) {
     if (!again || !IsWindow(header)) return;
     again->headerBottom = std::max(0, static_cast<int>(avail.top));
     // The header slides left with the horizontal scroll, so its columns stay over theirs.
-    SetWindowPos(header, nullptr, pos.x - again->scrollX, pos.y, pos.cx + again->scrollX, pos.cy,
-                 SWP_NOZORDER | SWP_NOACTIVATE);
+    const RECT want{pos.x - again->scrollX, pos.y, pos.x + pos.cx, pos.y + pos.cy};
+    RECT now;
+    GetWindowRect(header, &now);
+    MapWindowPoints(nullptr, hwnd, reinterpret_cast<POINT*>(&now), 2);
+    if (!EqualRect(&now, &want)) {
+        SetWindowPos(header, nullptr, want.left, want.top, want.right - want.left, want.bottom - want.top,
+                     SWP_NOZORDER | SWP_NOACTIVATE);
+    }
     if (IsWindow(header) && !(GetWindowLongPtr(header, GWL_STYLE) & WS_VISIBLE)) ShowWindow(header, SW_SHOWNA);
 }
 
