@@ -4,6 +4,7 @@
 #include <string>
 
 #include "platform/ui/core/CWinApp.h"
+#include "platform/ui/controls/CommCtrl.h"
 #include "platform/ui/core/MessageLoop.h"
 #include "platform/ui/gdi/Gdi.h"
 
@@ -108,6 +109,8 @@ bool CDialog::CreateFromTemplate(const ostrel::ui::DialogTemplate& dialog, HWND 
                   owner, nullptr))
         return false;
     SendMessage(WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
+    // The built-in control classes are always there for a template, as the system's are.
+    InitCommonControls();
     for (size_t i = 0; i < dialog.itemCount; ++i) {
         const DialogItemTemplate& item = dialog.items[i];
         RECT r{item.x, item.y, item.x + item.cx, item.y + item.cy};

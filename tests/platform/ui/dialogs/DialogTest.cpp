@@ -140,6 +140,32 @@ TEST_F(Dialogs, EnterAndTheOkButtonEndWithOk) {
     EXPECT_EQ(again.DoModal(), IDOK);
 }
 
+// An About box of the built-in controls: a text and a default OK button, clicked.
+const DialogItemTemplate kAboutItems[] = {
+    {"Static", 1300, WS_VISIBLE | SS_NOPREFIX, 0, 40, 10, 119, 8, "Ostrel Version 1.0"},
+    {"Button", IDOK, WS_VISIBLE | WS_TABSTOP | BS_DEFPUSHBUTTON, 0, 178, 7, 50, 16, "OK"},
+};
+const DialogTemplate kAbout = {4101, 0x80C800C8, 0, 0, 0, 235, 55, "About Ostrel", "MS Shell Dlg", 8, 400,
+                               kAboutItems, std::size(kAboutItems)};
+
+TEST_F(Dialogs, TheAboutBoxClosesWithItsOkButton) {
+    RegisterDialogTemplate(&kAbout);
+    CDialog about(4101);
+    WhenIdle([&](HWND) {
+        HWND dialog = GetActiveWindow();
+        ASSERT_NE(dialog, nullptr);
+        char text[64] = {};
+        GetWindowText(GetDlgItem(dialog, 1300), text, sizeof text);
+        EXPECT_STREQ(text, "Ostrel Version 1.0");
+        RECT button, window;
+        GetWindowRect(GetDlgItem(dialog, IDOK), &button);
+        GetWindowRect(dialog, &window);
+        const POINT centre{(button.left + button.right) / 2 - window.left, (button.top + button.bottom) / 2 - window.top};
+        headless->Click(dialog, centre);
+    });
+    EXPECT_EQ(about.DoModal(), IDOK);
+}
+
 TEST_F(Dialogs, CloseRequestEndsWithCancelAndDisablesTheOwnerMeanwhile) {
     HWND owner = TopWindow();
     CWnd ownerWnd;
