@@ -242,3 +242,17 @@ COLORREF GetPixel(HDC h, int x, int y) {
     if (!PtInRect(&bounds, POINT{sx, sy})) return CLR_INVALID;
     return FromPixel(px.Read(sx, sy));
 }
+
+BOOL DrawIcon(HDC dc, int x, int y, HICON icon) {
+    auto bmp = FindBitmap(reinterpret_cast<HGDIOBJ>(icon));
+    if (!bmp || !FindDC(dc)) return FALSE;
+    HDC src = CreateCompatibleDC(nullptr);
+    HGDIOBJ old = SelectObject(src, reinterpret_cast<HBITMAP>(icon));
+    BLENDFUNCTION blend;
+    blend.AlphaFormat = AC_SRC_ALPHA;
+    const BOOL ok = old ? AlphaBlend(dc, x, y, bmp->width, bmp->height, src, 0, 0, bmp->width, bmp->height, blend)
+                        : FALSE;
+    SelectObject(src, old);
+    DeleteDC(src);
+    return ok;
+}

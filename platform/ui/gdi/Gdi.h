@@ -164,6 +164,8 @@ BOOL TransparentBlt(HDC dst, int x, int y, int width, int height, HDC src, int x
                     int heightSrc, UINT transparent);
 BOOL AlphaBlend(HDC dst, int x, int y, int width, int height, HDC src, int xSrc, int ySrc, int widthSrc,
                 int heightSrc, BLENDFUNCTION blend);
+// An icon (see LoadIcon) at its own size, blended over what is there.
+BOOL DrawIcon(HDC dc, int x, int y, HICON icon);
 COLORREF GetPixel(HDC dc, int x, int y);  // CLR_INVALID outside the DC's surface
 inline constexpr COLORREF CLR_INVALID = 0xFFFFFFFF;
 

@@ -13,6 +13,8 @@ namespace ostrel::ui {
 namespace {
 
 constexpr UINT kBitmapTypeId = 2;
+constexpr UINT kIconTypeId = 3;
+constexpr UINT kGroupIconTypeId = 14;
 
 std::string UpperAscii(const char* s) {
     std::string out(s);
@@ -25,7 +27,9 @@ std::string UpperAscii(const char* s) {
 std::string TypeKey(const char* type) {
     if (IS_INTRESOURCE(type)) {
         const auto id = static_cast<UINT>(reinterpret_cast<uintptr_t>(type));
-        return id == kBitmapTypeId ? "BITMAP" : "#" + std::to_string(id);
+        if (id == kBitmapTypeId) return "BITMAP";
+        if (id == kIconTypeId || id == kGroupIconTypeId) return "ICON";
+        return "#" + std::to_string(id);
     }
     return UpperAscii(type);
 }
@@ -117,3 +121,22 @@ HBITMAP LoadBitmap(HINSTANCE instance, const char* name) {
     }
     return CreateBitmapFromPixels(image.width, image.height, image.pixels.data());
 }
+
+HICON LoadIcon(HINSTANCE instance, const char* name) {
+    HRSRC res = FindResource(instance, name, "ICON");
+    const ResourceEntry* e = ostrel::ui::Entry(res);
+    if (!e) return nullptr;
+    ostrel::ui::gdi::DecodedImage image;
+    if (!ostrel::ui::gdi::DecodePng(e->data, e->size, image) && !ostrel::ui::gdi::DecodeBmp(e->data, e->size, image))
+        return nullptr;
+    // Icons are blended, so their pixels are kept premultiplied.
+    for (uint32_t& p : image.pixels) {
+        const uint32_t a = p >> 24;
+        if (a == 255) continue;
+        auto scale = [a](uint32_t c) { return (c * a + 127) / 255; };
+        p = (a << 24) | (scale((p >> 16) & 0xFF) << 16) | (scale((p >> 8) & 0xFF) << 8) | scale(p & 0xFF);
+    }
+    return reinterpret_cast<HICON>(CreateBitmapFromPixels(image.width, image.height, image.pixels.data()));
+}
+
+BOOL DestroyIcon(HICON icon) { return DeleteObject(reinterpret_cast<HBITMAP>(icon)); }

@@ -33,6 +33,14 @@ const void* LockResource(HGLOBAL resource);
 // when missing or not decodable.
 HBITMAP LoadBitmap(HINSTANCE instance, const char* name);
 inline HBITMAP LoadBitmapW(HINSTANCE instance, const char* name) { return LoadBitmap(instance, name); }
+// An ICON resource (PNG or BMP bytes; type "ICON", RT_ICON or RT_GROUP_ICON)
+// as an icon: a 32-bit bitmap with premultiplied alpha, which GetObject
+// describes and DrawIcon blends. Null when missing or not decodable.
+inline const char* const RT_ICON = MAKEINTRESOURCE(3);
+inline const char* const RT_GROUP_ICON = MAKEINTRESOURCE(14);
+HICON LoadIcon(HINSTANCE instance, const char* name);
+inline HICON LoadIconW(HINSTANCE instance, const char* name) { return LoadIcon(instance, name); }
+BOOL DestroyIcon(HICON icon);
 
 namespace ostrel::ui {
 

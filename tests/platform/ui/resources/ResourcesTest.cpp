@@ -120,6 +120,27 @@ TEST(Resources, LoadBitmapDecodesTrueColourAndPalettedBitmaps) {
     EXPECT_EQ(missing.GetSafeHandle(), nullptr);
 }
 
+TEST(Resources, AnIconLoadsPremultipliedAndDrawsBlended) {
+    HICON icon = LoadIconW(nullptr, MAKEINTRESOURCE(128));
+    ASSERT_NE(icon, nullptr);
+    BITMAP info;
+    ASSERT_EQ(GetObject(reinterpret_cast<HBITMAP>(icon), sizeof info, &info), static_cast<int>(sizeof info));
+    EXPECT_EQ(info.bmWidth, 2);
+    EXPECT_EQ(info.bmBitsPixel, 32);
+    EXPECT_EQ(static_cast<const uint32_t*>(info.bmBits)[1], 0x80808080u) << "half-transparent white, premultiplied";
+    HDC dc = CreateCompatibleDC(nullptr);
+    HBITMAP target = CreateCompatibleBitmap(dc, 2, 1);
+    HGDIOBJ old = SelectObject(dc, target);
+    ASSERT_TRUE(DrawIcon(dc, 0, 0, icon));
+    EXPECT_EQ(GetPixel(dc, 0, 0), RGB(255, 0, 0));
+    EXPECT_EQ(GetPixel(dc, 1, 0), RGB(128, 128, 128)) << "half white over black";
+    SelectObject(dc, old);
+    DeleteObject(target);
+    DeleteDC(dc);
+    EXPECT_TRUE(DestroyIcon(icon));
+    EXPECT_EQ(LoadIcon(nullptr, MAKEINTRESOURCE(129)), nullptr) << "a PNG resource is not an icon";
+}
+
 TEST(GlobalMemory, LocksCountAndFreedHandlesDie) {
     HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, 16);
     ASSERT_NE(block, nullptr);
