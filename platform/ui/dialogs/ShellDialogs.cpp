@@ -2,7 +2,9 @@
 
 #include <gtk/gtk.h>
 
+#include "platform/ui/core/Backend.h"
 #include "platform/ui/dialogs/MessageBox.h"
+#include "platform/ui/headless/HeadlessBackend.h"
 
 namespace ostrel::ui {
 namespace {
@@ -51,12 +53,15 @@ int ScriptedShellDialogs::ShowMessage(const MessageRequest& request) {
 void SetShellDialogs(std::unique_ptr<ShellDialogs> dialogs) { Installed() = std::move(dialogs); }
 
 ShellDialogs& GetShellDialogs() {
-    auto& installed = Installed();
-    if (!installed) {
-        if (gdk_display_get_default()) installed = CreateGtkShellDialogs();
-        else installed = std::make_unique<ScriptedShellDialogs>();
+    if (auto& installed = Installed()) return *installed;
+    // Chosen per call: the backend may change (each test installs its own).
+    const bool headless = dynamic_cast<HeadlessBackend*>(&GetBackend()) != nullptr;
+    if (headless || !gdk_display_get_default()) {
+        static auto* scripted = new ScriptedShellDialogs;
+        return *scripted;
     }
-    return *installed;
+    static auto* gtk = CreateGtkShellDialogs().release();
+    return *gtk;
 }
 
 ScriptedShellDialogs& UseScriptedShellDialogs() {

@@ -1,9 +1,9 @@
 #pragma once
 
 // The system's own dialogs behind the shell calls (folder browser, save
-// dialog, message boxes): real GTK dialogs when GTK has a display, scripted
-// answers otherwise, so tests can open a folder or save a snapshot without
-// one. UI thread only.
+// dialog, message boxes): real GTK dialogs with the GTK backend, scripted
+// answers with the headless one, so tests can open a folder or save a
+// snapshot without a display. UI thread only.
 
 #include <deque>
 #include <memory>
@@ -76,8 +76,8 @@ private:
 
 // Replaces the dialogs (null: back to the automatic choice).
 void SetShellDialogs(std::unique_ptr<ShellDialogs> dialogs);
-// The installed dialogs; without one, GTK's when GTK has a display, else a
-// ScriptedShellDialogs made on first use.
+// The installed dialogs; without one, a shared ScriptedShellDialogs under the
+// headless backend (or without a display), else GTK's.
 ShellDialogs& GetShellDialogs();
 // Installs and returns a fresh scripted set (tests).
 ScriptedShellDialogs& UseScriptedShellDialogs();

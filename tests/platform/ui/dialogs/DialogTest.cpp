@@ -307,6 +307,14 @@ TEST_F(Dialogs, MessageBoxesReportWhatTheyShowAndAnswerAsScripted) {
     EXPECT_EQ(scripted->messageRequests[0].caption, "Ostrel");
 }
 
+TEST_F(Dialogs, TheHeadlessBackendAlwaysGetsScriptedDialogs) {
+    SetShellDialogs(nullptr);
+    auto* automatic = dynamic_cast<ScriptedShellDialogs*>(&GetShellDialogs());
+    ASSERT_NE(automatic, nullptr);
+    CFileDialog save(FALSE, nullptr, "default.bmp", OFN_OVERWRITEPROMPT, nullptr);
+    EXPECT_EQ(save.DoModal(), IDCANCEL) << "no display is ever needed";
+}
+
 TEST(FileFilter, ParsesTheFrameworkFilterText) {
     const auto filters = ParseFileFilter("Bitmaps|*.bmp;*.dib|All files|*.*||ignored|*.x");
     ASSERT_EQ(filters.size(), 2u);
