@@ -35,6 +35,7 @@ public:
 };
 
 CWinApp* AfxGetApp();
+CWnd* AfxGetMainWnd();
 HINSTANCE AfxGetInstanceHandle();
 // Hosting of other components' windows needs no set-up here.
 inline void AfxEnableControlContainer() {}

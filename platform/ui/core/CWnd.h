@@ -18,11 +18,11 @@
 #include "platform/ui/core/AfxMsgMap.h"
 #include "platform/ui/core/AfxTypes.h"
 #include "platform/ui/core/CCmdTarget.h"
+#include "platform/ui/core/CMenu.h"
 #include "platform/ui/core/WinApi.h"
 
 class CDC;         // platform/ui/gdi
 class CScrollBar;  // platform/ui/controls
-class CMenu;
 
 class CWnd : public CCmdTarget {
 public:
@@ -135,6 +135,7 @@ public:
     HFONT GetFontHandle() const;
     HICON SetIcon(HICON icon, BOOL big);
     HMENU GetSystemMenuHandle(BOOL revert) const;
+    CMenu* GetSystemMenu(BOOL revert) const { return CMenu::FromHandle(GetSystemMenuHandle(revert)); }
     BOOL SetMenu(CMenu* menu);
 
 protected:

@@ -175,8 +175,9 @@ BOOL SetWindowPos(HWND hwnd, HWND insertAfter, int x, int y, int width, int heig
         }
         if (wasVisible != nowVisible) GetBackend().ShowNativeWindow(hwnd, nowVisible);
     }
+    // A top-level window's pixels move with its native window; only a child's move needs painting.
     if (nowVisible && (redraw || !wasVisible) &&
-        (sized || moved || !wasVisible || (wp.flags & SWP_FRAMECHANGED))) {
+        (sized || (moved && w->parent) || !wasVisible || (wp.flags & SWP_FRAMECHANGED))) {
         InvalidateTree(w, nullptr, true, true);
         w->ncPaint = true;
     }

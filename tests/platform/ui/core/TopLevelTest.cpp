@@ -1,5 +1,6 @@
 #include <gmock/gmock.h>
 
+#include "platform/ui/core/CWnd.h"
 #include "tests/platform/ui/core/UiTestSupport.h"
 
 namespace ostrel::ui::test {
@@ -69,10 +70,10 @@ TEST_F(TopLevelTest, TheSystemMenuOpensWithAltSpaceOrARightClickAndSendsItsItems
     constexpr UINT kAbout = 0x0010;
     HWND top = Top(50, 40, 400, 300, WS_POPUP | WS_VISIBLE | WS_SYSMENU);
     HWND c = Child(top, 1, RECT{0, 0, 50, 50});
-    HMENU menu = GetSystemMenu(top, FALSE);
+    CMenu* menu = CWnd::FromHandle(top)->GetSystemMenu(FALSE);
     ASSERT_NE(menu, nullptr);
-    AppendMenu(menu, MF_SEPARATOR, 0, nullptr);
-    AppendMenu(menu, MF_STRING, kAbout, "About...");
+    menu->AppendMenu(MF_SEPARATOR);
+    menu->AppendMenu(MF_STRING, kAbout, "About...");
     SetFocus(c);
     headless->PressKey(top, VK_MENU);
     headless->TypeKey(top, VK_SPACE, ' ');
