@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <type_traits>
 #include <vector>
 
 #include "platform/ui/gdi/GdiObjects.h"
@@ -47,42 +48,54 @@ RECT ReadableBounds(const DeviceContext& dc, const Pixels& px) {
     return out;
 }
 
-// A copy of the source rectangle (surface pixels), so that a transfer within
-// one surface reads the pixels as they were before it. Pixels outside the
-// readable area are marked absent and leave the destination alone.
-struct SourceBlock {
-    std::vector<uint32_t> pixels;
-    std::vector<uint8_t> present;
-    int width = 0;
-    int height = 0;
+// Where a transfer reads from: the source surface's pixels, or a copy of
+// them when source and destination are one surface, so that a transfer
+// within a surface reads the pixels as they were before it. `bounds` is the
+// readable area in surface pixels; pixels outside it leave the destination alone.
+struct SourceView {
+    const uint32_t* data = nullptr;
+    ptrdiff_t stride = 0;  // in pixels
+    int originX = 0;       // surface coordinates of data[0]
+    int originY = 0;
+    bool hasAlpha = false;
+    RECT bounds{};
+    std::vector<uint32_t> copy;
+
+    uint32_t Read(int x, int y) const {
+        const uint32_t p = data[static_cast<ptrdiff_t>(y - originY) * stride + (x - originX)];
+        return hasAlpha ? p : (p | 0xFF000000u);
+    }
 };
 
-SourceBlock CopySource(const DeviceContext& dc, int sx, int sy, int w, int h) {
-    SourceBlock block;
+bool MakeSourceView(const DeviceContext& dc, cairo_surface_t* dstSurface, const RECT& wanted, SourceView& view) {
     Pixels px = Access(dc.Target());
-    block.width = w;
-    block.height = h;
-    block.pixels.assign(static_cast<size_t>(w) * static_cast<size_t>(h), 0);
-    block.present.assign(block.pixels.size(), 0);
-    if (!px.data) return block;
-    const RECT bounds = ReadableBounds(dc, px);
-    for (int y = 0; y < h; ++y) {
-        const int yy = sy + y;
-        if (yy < bounds.top || yy >= bounds.bottom) continue;
-        const int x0 = std::max(0, bounds.left - sx);
-        const int x1 = std::min(w, bounds.right - sx);
-        if (x0 >= x1) continue;
-        const size_t base = static_cast<size_t>(y) * static_cast<size_t>(w);
-        for (int x = x0; x < x1; ++x) {
-            block.pixels[base + static_cast<size_t>(x)] = px.Read(sx + x, yy);
-            block.present[base + static_cast<size_t>(x)] = 1;
-        }
+    if (!px.data) return false;
+    const RECT readable = ReadableBounds(dc, px);
+    if (!IntersectRect(&view.bounds, &readable, &wanted)) return false;
+    view.hasAlpha = px.hasAlpha;
+    if (dc.Target() != dstSurface) {
+        view.data = px.data;
+        view.stride = px.stride;
+        return true;
     }
-    return block;
+    const int w = view.bounds.right - view.bounds.left, h = view.bounds.bottom - view.bounds.top;
+    view.copy.resize(static_cast<size_t>(w) * static_cast<size_t>(h));
+    for (int y = 0; y < h; ++y)
+        std::memcpy(view.copy.data() + static_cast<size_t>(y) * static_cast<size_t>(w),
+                    &px.At(view.bounds.left, view.bounds.top + y), static_cast<size_t>(w) * 4);
+    view.data = view.copy.data();
+    view.stride = w;
+    view.originX = view.bounds.left;
+    view.originY = view.bounds.top;
+    return true;
 }
 
 // Largest transfer accepted: a malformed size must not allocate gigabytes.
 constexpr long long kMaxBlitPixels = 64LL * 1024 * 1024;
+
+struct CopyOp {
+    uint32_t operator()(uint32_t, uint32_t s) const { return s; }
+};
 
 template <typename Op>
 BOOL Transfer(HDC dstHandle, int x, int y, int w, int h, HDC srcHandle, int xs, int ys, int ws, int hs, Op op) {
@@ -95,24 +108,48 @@ BOOL Transfer(HDC dstHandle, int x, int y, int w, int h, HDC srcHandle, int xs, 
         return FALSE;
     Pixels out = Access(dst->Target());
     if (!out.data) return TRUE;
-    const SourceBlock block = CopySource(*src, src->SurfaceX(xs), src->SurfaceY(ys), ws, hs);
+    const int sx0 = src->SurfaceX(xs), sy0 = src->SurfaceY(ys);
+    SourceView source;
+    if (!MakeSourceView(*src, dst->Target(), RECT{sx0, sy0, sx0 + ws, sy0 + hs}, source)) return TRUE;
     const int dx0 = dst->SurfaceX(x);
     const int dy0 = dst->SurfaceY(y);
+    const bool unscaled = w == ws && h == hs;
     // Nearest pixel: destination pixel i samples source pixel floor((i + 0.5) * ws / w).
-    std::vector<int> mapX(static_cast<size_t>(w));
-    for (int i = 0; i < w; ++i)
-        mapX[static_cast<size_t>(i)] = static_cast<int>((2LL * i + 1) * ws / (2LL * w));
+    std::vector<int> mapX;
+    if (!unscaled) {
+        mapX.resize(static_cast<size_t>(w));
+        for (int i = 0; i < w; ++i)
+            mapX[static_cast<size_t>(i)] = sx0 + static_cast<int>((2LL * i + 1) * ws / (2LL * w));
+    }
     for (const cairo_rectangle_int_t& r : ClippedRects(*dst, RECT{x, y, x + w, y + h})) {
-        for (int yy = r.y; yy < r.y + r.height; ++yy) {
-            if (yy < 0 || yy >= out.height) continue;
-            const int sy = static_cast<int>((2LL * (yy - dy0) + 1) * hs / (2LL * h));
-            const size_t rowBase = static_cast<size_t>(sy) * static_cast<size_t>(ws);
-            for (int xx = std::max(r.x, 0); xx < std::min(r.x + r.width, out.width); ++xx) {
-                const size_t si = rowBase + static_cast<size_t>(mapX[static_cast<size_t>(xx - dx0)]);
-                if (!block.present[si]) continue;
+        const int xBegin = std::max(r.x, 0), xEnd = std::min(r.x + r.width, out.width);
+        for (int yy = std::max(r.y, 0); yy < std::min(r.y + r.height, out.height); ++yy) {
+            const int sy = unscaled ? sy0 + (yy - dy0) : sy0 + static_cast<int>((2LL * (yy - dy0) + 1) * hs / (2LL * h));
+            if (sy < source.bounds.top || sy >= source.bounds.bottom) continue;
+            if (unscaled) {
+                // Source columns follow destination columns one for one.
+                const int from = std::max(xBegin, source.bounds.left - sx0 + dx0);
+                const int to = std::min(xEnd, source.bounds.right - sx0 + dx0);
+                if constexpr (std::is_same_v<Op, CopyOp>) {
+                    if (from < to && (source.hasAlpha || !out.hasAlpha)) {
+                        std::memcpy(&out.At(from, yy),
+                                    source.data + static_cast<ptrdiff_t>(sy - source.originY) * source.stride +
+                                        (from - dx0 + sx0 - source.originX),
+                                    static_cast<size_t>(to - from) * 4);
+                        continue;
+                    }
+                }
+                for (int xx = from; xx < to; ++xx) {
+                    uint32_t& d = out.At(xx, yy);
+                    d = op(out.hasAlpha ? d : (d | 0xFF000000u), source.Read(xx - dx0 + sx0, sy));
+                }
+                continue;
+            }
+            for (int xx = xBegin; xx < xEnd; ++xx) {
+                const int sx = mapX[static_cast<size_t>(xx - dx0)];
+                if (sx < source.bounds.left || sx >= source.bounds.right) continue;
                 uint32_t& d = out.At(xx, yy);
-                const uint32_t current = out.hasAlpha ? d : (d | 0xFF000000u);
-                d = op(current, block.pixels[si]);
+                d = op(out.hasAlpha ? d : (d | 0xFF000000u), source.Read(sx, sy));
             }
         }
     }
@@ -123,7 +160,7 @@ BOOL Transfer(HDC dstHandle, int x, int y, int w, int h, HDC srcHandle, int xs, 
 BOOL RopTransfer(HDC dst, int x, int y, int w, int h, HDC src, int xs, int ys, int ws, int hs, DWORD rop) {
     switch (rop) {
         case SRCCOPY:
-            return Transfer(dst, x, y, w, h, src, xs, ys, ws, hs, [](uint32_t, uint32_t s) { return s; });
+            return Transfer(dst, x, y, w, h, src, xs, ys, ws, hs, CopyOp{});
         case SRCAND:
             return Transfer(dst, x, y, w, h, src, xs, ys, ws, hs, [](uint32_t d, uint32_t s) { return d & s; });
         case SRCPAINT:
