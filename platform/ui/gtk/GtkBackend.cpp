@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform/ui/core/WinApi.h"
+#include "platform/ui/gdi/Gdi.h"
 #include "platform/ui/gtk/KeyMap.h"
 
 namespace ostrel::ui::gtk {
@@ -45,6 +46,39 @@ std::string ValidUtf8(const std::string& text) {
 
 constexpr int kMaxItemsPerBatch = 64;
 constexpr gint64 kMaxBatchMicroseconds = 8000;
+
+// The icon's pixels as GDK wants them, or null. The drawing layer keeps an
+// icon as a 32-bit bitmap (premultiplied 0xAARRGGBB, top-down rows), which
+// GetObject describes; any other handle shows no icon.
+GdkPixbuf* IconPixbuf(HICON icon) {
+    constexpr LONG kMaxIconSide = 1024;
+    constexpr WORD kIconBitsPerPixel = 32;
+    BITMAP bm;
+    if (GetObject(reinterpret_cast<HGDIOBJ>(icon), sizeof bm, &bm) != static_cast<int>(sizeof bm)) return nullptr;
+    if (!bm.bmBits || bm.bmBitsPixel != kIconBitsPerPixel || bm.bmWidth <= 0 || bm.bmHeight <= 0 ||
+        bm.bmWidth > kMaxIconSide || bm.bmHeight > kMaxIconSide || bm.bmWidthBytes < bm.bmWidth * 4) {
+        return nullptr;
+    }
+    GdkPixbuf* pixbuf = gdk_pixbuf_new(GDK_COLORSPACE_RGB, TRUE, 8, bm.bmWidth, bm.bmHeight);
+    if (!pixbuf) return nullptr;
+    guchar* out = gdk_pixbuf_get_pixels(pixbuf);
+    const int outStride = gdk_pixbuf_get_rowstride(pixbuf);
+    const auto* in = static_cast<const unsigned char*>(bm.bmBits);
+    for (LONG y = 0; y < bm.bmHeight; ++y) {
+        const auto* row = reinterpret_cast<const uint32_t*>(in + static_cast<size_t>(y) * bm.bmWidthBytes);
+        guchar* o = out + static_cast<size_t>(y) * outStride;
+        for (LONG x = 0; x < bm.bmWidth; ++x, o += 4) {
+            const uint32_t p = row[x];
+            const uint32_t a = p >> 24;
+            auto straight = [a](uint32_t c) { return static_cast<guchar>(a ? std::min<uint32_t>(255, c * 255 / a) : 0); };
+            o[0] = straight((p >> 16) & 0xFF);
+            o[1] = straight((p >> 8) & 0xFF);
+            o[2] = straight(p & 0xFF);
+            o[3] = static_cast<guchar>(a);
+        }
+    }
+    return pixbuf;
+}
 
 class GtkBackend;
 GtkBackend* g_instance = nullptr;  // the installed gtk backend, UI thread only
@@ -87,6 +121,7 @@ private:
         GtkWidget* area = nullptr;    // shows the backing surface, takes the input
         int width = 1;
         int height = 1;
+        guint focusCheck = 0;  // idle source that decides whether a focus-out stands
     };
 
     // The GSource that runs the core: ready while the core has work, timed to
@@ -117,6 +152,9 @@ private:
     static gboolean OnGrabBroken(GtkWidget*, GdkEventGrabBroken* ev, gpointer data);
     static gboolean OnKey(GtkWidget*, GdkEventKey* ev, gpointer data);
     static gboolean OnFocus(GtkWidget*, GdkEventFocus* ev, gpointer data);
+    static gboolean OnFocusCheck(gpointer data);
+    void ScheduleFocusCheck(Top& t);
+    void RememberInput(const GdkEvent* ev);
     static gboolean OnWindowState(GtkWidget*, GdkEventWindowState* ev, gpointer data);
     static gboolean OnDelete(GtkWidget*, GdkEvent*, gpointer data);
     static void OnMenuItem(GtkMenuItem* item, gpointer data);
@@ -135,6 +173,7 @@ private:
     GtkWidget* m_menu = nullptr;
     HWND m_menuTop = nullptr;
     std::vector<const std::function<bool()>*> m_loops;  // conditions of the running RunUntil calls, innermost last
+    GdkEvent* m_lastInput = nullptr;  // the last press or key, the system menu's trigger
 };
 
 GtkBackend::GtkBackend() : m_context(g_main_context_default()) {
@@ -156,6 +195,7 @@ GtkBackend::~GtkBackend() {
     for (HWND h : tops) DestroyNativeWindow(h);
     g_source_destroy(m_source);
     g_source_unref(m_source);
+    if (m_lastInput) gdk_event_free(m_lastInput);
     if (g_instance == this) g_instance = nullptr;
 }
 
@@ -246,6 +286,7 @@ void GtkBackend::DestroyNativeWindow(HWND top) {
     if (m_grabTop == top) EndGrab();
     DetachChildrenOf(top);
     // No callback may reach the core for a window it has already forgotten.
+    if (t->focusCheck) g_source_remove(t->focusCheck);
     g_signal_handlers_disconnect_by_data(t->area, t);
     g_signal_handlers_disconnect_by_data(t->window, t);
     gtk_widget_destroy(t->window);
@@ -292,11 +333,9 @@ void GtkBackend::SetNativeWindowTitle(HWND top, const std::string& title) {
 void GtkBackend::SetNativeWindowIcon(HWND top, HICON icon) {
     Top* t = Find(top);
     if (!t) return;
-    if (!icon) {
-        gtk_window_set_icon(GTK_WINDOW(t->window), nullptr);
-        return;
-    }
-    // TODO(icon): turn the gdi icon into a pixbuf once gdi exposes icon pixels.
+    GdkPixbuf* pixbuf = icon ? IconPixbuf(icon) : nullptr;
+    gtk_window_set_icon(GTK_WINDOW(t->window), pixbuf);
+    if (pixbuf) g_object_unref(pixbuf);
 }
 
 void GtkBackend::Present(HWND top, cairo_surface_t*, const RECT& dirty) {
@@ -398,7 +437,9 @@ void GtkBackend::ShowSystemMenu(HWND top, POINT screenPoint, const std::vector<S
     gint originY = 0;
     gdk_window_get_origin(window, &originX, &originY);
     const GdkRectangle at{screenPoint.x - originX, screenPoint.y - originY, 1, 1};
-    gtk_menu_popup_at_rect(GTK_MENU(m_menu), window, &at, GDK_GRAVITY_NORTH_WEST, GDK_GRAVITY_NORTH_WEST, nullptr);
+    // The press or key that opened the menu lets GTK pick the devices to grab.
+    gtk_menu_popup_at_rect(GTK_MENU(m_menu), window, &at, GDK_GRAVITY_NORTH_WEST, GDK_GRAVITY_NORTH_WEST,
+                           m_lastInput);
 }
 
 void GtkBackend::OnMenuItem(GtkMenuItem* item, gpointer data) {
@@ -423,7 +464,9 @@ void GtkBackend::OnMenuDone(GtkMenuShell* menu, gpointer data) {
         g_object_ref(menu), g_object_unref);
     if (self->m_menu == GTK_WIDGET(menu)) {
         self->m_menu = nullptr;
-        // m_menuTop stays for the "activate" that follows.
+        // m_menuTop stays for the "activate" that follows. The menu's grab
+        // took the keyboard; whether the window still has it is decided now.
+        if (Top* t = self->Find(self->m_menuTop)) self->ScheduleFocusCheck(*t);
     }
 }
 
@@ -557,6 +600,7 @@ gboolean GtkBackend::OnButton(GtkWidget*, GdkEventButton* ev, gpointer data) {
         default: return FALSE;
     }
     const bool down = ev->type == GDK_BUTTON_PRESS;
+    t->owner->RememberInput(reinterpret_cast<const GdkEvent*>(ev));
     // A click on our windows takes the keyboard back from a native child.
     if (down && !gtk_widget_has_focus(t->area)) gtk_widget_grab_focus(t->area);
     Guarded([&] { core::MouseButtonEvent(t->hwnd, button, down, EventPoint(ev->x, ev->y)); });
@@ -644,6 +688,7 @@ gboolean GtkBackend::OnKey(GtkWidget*, GdkEventKey* ev, gpointer data) {
         }
     }
     const bool down = ev->type == GDK_KEY_PRESS;
+    if (down) self->RememberInput(reinterpret_cast<const GdkEvent*>(ev));
     bool repeat = false;
     if (down) {
         // X repeats a held key as further presses without releases.
@@ -664,11 +709,43 @@ gboolean GtkBackend::OnKey(GtkWidget*, GdkEventKey* ev, gpointer data) {
 gboolean GtkBackend::OnFocus(GtkWidget*, GdkEventFocus* ev, gpointer data) {
     auto* t = static_cast<Top*>(data);
     GtkBackend* self = t->owner;
-    const bool focused = ev->in != 0;
-    if (!focused) self->ReleaseHeldKeys(t->hwnd);
-    Guarded([&] { core::NativeFocusChanged(t->hwnd, focused); });
+    if (!ev->in) {
+        // X often takes the focus away and gives it straight back (focus that
+        // followed the pointer turning explicit, a grab); only a loss that
+        // still holds once the events are handled reaches the core.
+        self->ScheduleFocusCheck(*t);
+        return FALSE;
+    }
+    if (t->focusCheck) {
+        g_source_remove(t->focusCheck);
+        t->focusCheck = 0;
+    }
+    Guarded([&] { core::NativeFocusChanged(t->hwnd, true); });
     self->Kick();
     return FALSE;
+}
+
+void GtkBackend::ScheduleFocusCheck(Top& t) {
+    if (t.focusCheck) return;
+    t.focusCheck = g_idle_add(OnFocusCheck, &t);
+}
+
+gboolean GtkBackend::OnFocusCheck(gpointer data) {
+    auto* t = static_cast<Top*>(data);
+    GtkBackend* self = t->owner;
+    t->focusCheck = 0;
+    // Our own system menu holds the keyboard for the window; the window stays active meanwhile.
+    if (self->m_menu && self->m_menuTop == t->hwnd) return G_SOURCE_REMOVE;
+    if (gtk_window_has_toplevel_focus(GTK_WINDOW(t->window))) return G_SOURCE_REMOVE;
+    self->ReleaseHeldKeys(t->hwnd);
+    Guarded([&] { core::NativeFocusChanged(t->hwnd, false); });
+    self->Kick();
+    return G_SOURCE_REMOVE;
+}
+
+void GtkBackend::RememberInput(const GdkEvent* ev) {
+    if (m_lastInput) gdk_event_free(m_lastInput);
+    m_lastInput = gdk_event_copy(ev);
 }
 
 gboolean GtkBackend::OnWindowState(GtkWidget*, GdkEventWindowState* ev, gpointer data) {

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <functional>
 #include <string>
@@ -39,9 +40,23 @@ struct Seen {
 };
 std::vector<Seen> g_seen;
 
+// What the windows heard, for failure messages.
+std::string Heard() {
+    std::string out;
+    for (const Seen& s : g_seen) {
+        char line[96];
+        std::snprintf(line, sizeof line, "\n  %p 0x%04x %#lx %#lx", static_cast<void*>(s.hwnd), s.message,
+                      static_cast<unsigned long>(s.wParam), static_cast<unsigned long>(s.lParam));
+        out += line;
+    }
+    return out;
+}
+
 bool IsRecorded(UINT m) {
     return m == WM_LBUTTONDOWN || m == WM_LBUTTONUP || m == WM_CLOSE || m == WM_SYSCOMMAND || m == WM_KEYDOWN ||
-           m == WM_KEYUP || m == WM_SYSKEYDOWN || m == WM_CHAR || m == WM_SYSCHAR || m == kCrossThreadMessage;
+           m == WM_KEYUP || m == WM_SYSKEYDOWN || m == WM_CHAR || m == WM_SYSCHAR || m == kCrossThreadMessage ||
+           m == WM_MOUSEMOVE || m == WM_MOUSELEAVE || m == WM_CANCELMODE || m == WM_CAPTURECHANGED ||
+           m == WM_ACTIVATE;
 }
 
 // A window that fills itself with the colour kept in its user data.
@@ -94,7 +109,7 @@ constexpr COLORREF kChildColours[3] = {RGB(200, 30, 30), RGB(30, 180, 60), RGB(4
 
 Tree BuildTree(const RECT& topRect = kTopRect) {
     Tree t;
-    t.top = CreateWindowEx(0, kPanelClass, "gtk test", WS_POPUP, topRect.left, topRect.top,
+    t.top = CreateWindowEx(0, kPanelClass, "gtk test", WS_POPUP | WS_SYSMENU, topRect.left, topRect.top,
                            topRect.right - topRect.left, topRect.bottom - topRect.top, nullptr, nullptr, nullptr,
                            nullptr);
     SetWindowLongPtr(t.top, GWLP_USERDATA, static_cast<LONG_PTR>(kTopColour));
@@ -169,6 +184,22 @@ std::vector<uint32_t> ScreenPixels(const RECT& r) {
 
 int RunTool(const std::string& command) { return std::system(command.c_str()); }
 
+int MoveMouse(POINT screen) {
+    return RunTool("xdotool mousemove --sync " + std::to_string(screen.x) + " " + std::to_string(screen.y));
+}
+
+// The popup window of a GtkMenu that is on screen, or null.
+GtkWidget* OpenMenu() {
+    GtkWidget* found = nullptr;
+    GList* windows = gtk_window_list_toplevels();
+    for (GList* it = windows; it; it = it->next) {
+        GtkWidget* child = gtk_bin_get_child(GTK_BIN(it->data));
+        if (child && GTK_IS_MENU(child) && gtk_widget_get_mapped(child)) found = child;
+    }
+    g_list_free(windows);
+    return found;
+}
+
 class GtkBackendTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -184,6 +215,12 @@ protected:
     void TearDown() override {
         core::ShutdownWindowLayer();
         g_seen.clear();
+    }
+
+    void Focus(HWND top) {
+        SetForegroundWindow(top);
+        GtkWindow* native = GetNativeWindow(top);
+        ASSERT_TRUE(Watched([&] { return gtk_window_has_toplevel_focus(native) != FALSE; }));
     }
 
     std::vector<Seen> SeenBy(HWND hwnd, UINT message) const {
@@ -284,9 +321,7 @@ TEST_F(GtkBackendTest, KeysArriveWithVirtualKeyCodesAndAltMakesSystemKeys) {
     const Tree tree = BuildTree();
     ASSERT_TRUE(WaitUntilShown(tree.top));
     // Xvfb has no window manager to focus a new window; the layer asks for it.
-    SetForegroundWindow(tree.top);
-    GtkWindow* native = GetNativeWindow(tree.top);
-    ASSERT_TRUE(Watched([&] { return gtk_window_has_toplevel_focus(native) != FALSE; }));
+    ASSERT_NO_FATAL_FAILURE(Focus(tree.top));
 
     struct KeyCase {
         const char* keys;
@@ -308,6 +343,110 @@ TEST_F(GtkBackendTest, KeysArriveWithVirtualKeyCodesAndAltMakesSystemKeys) {
             return false;
         })) << c.keys;
     }
+}
+
+TEST_F(GtkBackendTest, CaptureFollowsThePointerOutsideAndEndsWhenTheWindowLosesFocus) {
+    const Tree tree = BuildTree();
+    ASSERT_TRUE(WaitUntilShown(tree.top));
+    ASSERT_NO_FATAL_FAILURE(Focus(tree.top));
+    const HWND captor = tree.children[0];
+
+    // Given the first child holds the capture, when the pointer goes left of and above the window,
+    // the child still hears it, at coordinates outside itself.
+    SetCapture(captor);
+    ASSERT_EQ(MoveMouse(POINT{kTopRect.left - 40, kTopRect.top - 30}), 0);
+    ASSERT_TRUE(Watched([&] {
+        for (const Seen& s : SeenBy(captor, WM_MOUSEMOVE)) {
+            if (GET_X_LPARAM(s.lParam) < 0 && GET_Y_LPARAM(s.lParam) < 0) return true;
+        }
+        return false;
+    })) << "captor " << captor << Heard();
+
+    // When another window of the program takes the keyboard, the capture ends.
+    const HWND other = CreateWindowEx(0, kPanelClass, "other", WS_POPUP | WS_VISIBLE, 600, 500, 100, 100, nullptr,
+                                      nullptr, nullptr, nullptr);
+    ASSERT_TRUE(WaitUntilShown(other));
+    ASSERT_NO_FATAL_FAILURE(Focus(other));
+    ASSERT_TRUE(Watched([&] { return !SeenBy(captor, WM_CAPTURECHANGED).empty(); }));
+    EXPECT_FALSE(SeenBy(captor, WM_CANCELMODE).empty());
+    EXPECT_EQ(GetCapture(), nullptr);
+}
+
+TEST_F(GtkBackendTest, PointerLeavingTheNativeWindowEndsLeaveTracking) {
+    const Tree tree = BuildTree();
+    ASSERT_TRUE(WaitUntilShown(tree.top));
+    const HWND tracked = tree.children[2];
+    POINT inside{10, 10};
+    ClientToScreen(tracked, &inside);
+    ASSERT_EQ(MoveMouse(inside), 0);
+    ASSERT_TRUE(Watched([&] { return !SeenBy(tracked, WM_MOUSEMOVE).empty(); }));
+    TRACKMOUSEEVENT track;
+    track.dwFlags = TME_LEAVE;
+    track.hwndTrack = tracked;
+    ASSERT_TRUE(TrackMouseEvent(&track));
+
+    // When the pointer leaves the whole native window (past its right edge), the child hears WM_MOUSELEAVE.
+    ASSERT_EQ(MoveMouse(POINT{kTopRect.right + 50, inside.y}), 0);
+    EXPECT_TRUE(Watched([&] { return !SeenBy(tracked, WM_MOUSELEAVE).empty(); }));
+}
+
+TEST_F(GtkBackendTest, SystemMenuOpensOnRightClickAndItsItemsArriveAsSysCommands) {
+    constexpr UINT kAboutCommand = 16;
+    const Tree tree = BuildTree();
+    AppendMenu(GetSystemMenu(tree.top, FALSE), MF_STRING, kAboutCommand, "About…");
+    ASSERT_TRUE(WaitUntilShown(tree.top));
+
+    // When the window without a caption is right-clicked outside its children.
+    POINT bare{5, (kTopRect.bottom - kTopRect.top) - 5};
+    ClientToScreen(tree.top, &bare);
+    ASSERT_EQ(RunTool("xdotool mousemove --sync " + std::to_string(bare.x) + " " + std::to_string(bare.y) +
+                      " click 3"),
+              0);
+    ASSERT_TRUE(Watched([] { return OpenMenu() != nullptr; }));
+
+    // Then the menu lists the layer's items and ours; choosing ours (Restore is greyed out, so:
+    // Minimize, Close, About) sends its command.
+    GList* items = gtk_container_get_children(GTK_CONTAINER(OpenMenu()));
+    std::vector<std::string> labels;
+    for (GList* it = items; it; it = it->next) {
+        const char* label = GTK_IS_SEPARATOR_MENU_ITEM(it->data) ? "-" : gtk_menu_item_get_label(GTK_MENU_ITEM(it->data));
+        labels.emplace_back(label ? label : "");
+    }
+    g_list_free(items);
+    EXPECT_EQ(labels, (std::vector<std::string>{"Restore", "Minimize", "-", "Close", "About…"}));
+    ASSERT_EQ(RunTool("xdotool key Down Down Down Return"), 0);
+    ASSERT_TRUE(Watched([&] {
+        for (const Seen& s : SeenBy(tree.top, WM_SYSCOMMAND)) {
+            if (s.wParam == kAboutCommand) return true;
+        }
+        return false;
+    }));
+    EXPECT_TRUE(Watched([] { return OpenMenu() == nullptr; }));
+    // The menu's keyboard grab did not deactivate the window, not even for a while.
+    EXPECT_EQ(GetActiveWindow(), tree.top);
+    for (const Seen& s : SeenBy(tree.top, WM_ACTIVATE)) EXPECT_NE(LOWORD(s.wParam), WA_INACTIVE) << Heard();
+}
+
+TEST_F(GtkBackendTest, WindowIconComesFromTheIconsPixels) {
+    const Tree tree = BuildTree();
+    constexpr int kSide = 16;
+    std::vector<DWORD> pixels(kSide * kSide, 0xFFC81E1Eu);  // opaque RGB(200, 30, 30)
+    HBITMAP icon = CreateBitmapFromPixels(kSide, kSide, pixels.data());
+    ASSERT_NE(icon, nullptr);
+
+    SendMessage(tree.top, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(icon));
+
+    GdkPixbuf* shown = gtk_window_get_icon(GetNativeWindow(tree.top));
+    ASSERT_NE(shown, nullptr);
+    EXPECT_EQ(gdk_pixbuf_get_width(shown), kSide);
+    const guchar* p = gdk_pixbuf_get_pixels(shown);
+    EXPECT_EQ(p[0], 200);
+    EXPECT_EQ(p[1], 30);
+    EXPECT_EQ(p[2], 30);
+    EXPECT_EQ(p[3], 255);
+    SendMessage(tree.top, WM_SETICON, ICON_BIG, 0);
+    EXPECT_EQ(gtk_window_get_icon(GetNativeWindow(tree.top)), nullptr);
+    DeleteObject(icon);
 }
 
 TEST_F(GtkBackendTest, CloseRequestFromTheWindowSystemArrivesAsWmClose) {
