@@ -251,7 +251,8 @@ void ProcessKey(const InputEvent& ev) {
     msg.time = static_cast<DWORD>(Now());
     msg.pt = s.cursor;
     if (FrameworkPreTranslate(&msg)) return;  // consumed: neither dispatched nor translated into a character
-    if (Window* w = Get(th)) Call(w, message, msg.wParam, msg.lParam);
+    // A filter may have rewritten the message in place.
+    if (Window* w = Get(msg.hwnd)) Call(w, msg.message, msg.wParam, msg.lParam);
     if (ev.down && ev.character && Get(th)) Deliver(th, sys ? WM_SYSCHAR : WM_CHAR, ev.character, lp);
 }
 

@@ -230,6 +230,29 @@ TEST_F(CWndTest, PreTranslateMessageRunsOnTheTargetThenItsAncestorsAndCanConsume
                                      "control pre", "dialog pre"));                 // its character
 }
 
+class CRewritingWnd : public CWnd {
+public:
+    BOOL PreTranslateMessage(MSG* msg) override {
+        if (msg->message == WM_LBUTTONDBLCLK) msg->message = WM_LBUTTONDOWN;  // quick clicks stay single clicks
+        return FALSE;
+    }
+};
+
+TEST_F(CWndTest, AFilterCanRewriteAQueuedMessageInPlace) {
+    HWND top = Top();
+    CRewritingWnd wnd;
+    ASSERT_TRUE(wnd.Create(kRecDblClass, "", WS_VISIBLE, CRect(0, 0, 50, 50), CWnd::FromHandle(top), 1));
+    wnd.UnsubclassWindow();  // back to the recording procedure, keeping the object for the filter
+    wnd.Attach(::GetDlgItem(top, 1));
+    headless->Click(top, POINT{10, 10});
+    headless->Click(top, POINT{10, 10});
+    Pump();
+    HWND h = ::GetDlgItem(top, 1);
+    EXPECT_EQ(Rec().Count(h, WM_LBUTTONDOWN), 2);
+    EXPECT_EQ(Rec().Count(h, WM_LBUTTONDBLCLK), 0);
+    wnd.Detach();
+}
+
 class CSelfDeleting : public CWnd {
 public:
     static inline int deleted = 0;
