@@ -293,6 +293,19 @@ CHeaderCtrl* CListCtrl::GetHeaderCtrl() const {
     return m_headerHandle.get();
 }
 
+BOOL CListCtrl::GetScrollInfo(int bar, LPSCROLLINFO info, UINT mask) const {
+    if (!info) return FALSE;
+    info->cbSize = sizeof(SCROLLINFO);
+    info->fMask = mask;
+    return ::GetScrollInfo(m_hWnd, bar, info);
+}
+BOOL CListCtrl::SetScrollInfo(int bar, LPSCROLLINFO info, BOOL redraw) {
+    if (!info) return FALSE;
+    info->cbSize = sizeof(SCROLLINFO);
+    ::SetScrollInfo(m_hWnd, bar, info, redraw);
+    return TRUE;
+}
+
 void CListCtrl::DrawItem(LPDRAWITEMSTRUCT) {}
 
 BOOL CListCtrl::EnableToolTips(BOOL enable) {

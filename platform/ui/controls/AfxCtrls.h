@@ -121,6 +121,9 @@ public:
     DWORD GetExtendedStyle() const;
     // The list's header window (a CHeaderCtrl attached to it when there is one).
     CHeaderCtrl* GetHeaderCtrl() const;
+    // The list's own window scroll bars (SB_HORZ, SB_VERT).
+    BOOL GetScrollInfo(int bar, LPSCROLLINFO info, UINT mask = SIF_ALL) const;
+    BOOL SetScrollInfo(int bar, LPSCROLLINFO info, BOOL redraw = TRUE);
 
     // Owner-drawn rows draw here; the base draws nothing.
     virtual void DrawItem(LPDRAWITEMSTRUCT dis);

@@ -117,6 +117,9 @@ TEST_F(FrameworkListTest, SubclassedListGetsItsRowHeightHeaderHeightAndRowDrawsT
     EXPECT_EQ(header.bottom, kHeaderHeight);
 
     for (int i = 0; i < 3; ++i) list.InsertItem(i, "clip.ts");
+    SCROLLINFO v;
+    ASSERT_TRUE(list.GetScrollInfo(SB_VERT, &v));
+    EXPECT_EQ(v.nMax, 2);
     list.SetItemState(1, LVIS_SELECTED, LVIS_SELECTED);
     Pump();
     list.drawn.clear();
