@@ -1,6 +1,6 @@
 #pragma once
 
-// The framework's value types over POINT, SIZE and RECT. They derive from
+// The framework's value types over POINT, SIZE and RECT (plain values: any thread). They derive from
 // the plain structures, so a CRect* passes where a RECT* is expected.
 
 #include "platform/ui/WinTypes.h"
