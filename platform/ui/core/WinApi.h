@@ -4,8 +4,8 @@
 // messages, timers, painting and input. Text is UTF-8.
 //
 // Threads: every call here is UI thread only (the thread that created the
-// first window), except PostMessage, PostMessageOwned and PostThreadQuit,
-// which any thread may call.
+// first window), except PostMessage and PostMessageOwned, which any thread
+// may call.
 //
 // Handles are never reused: a call on a destroyed window's handle fails (or
 // is ignored) and IsWindow answers FALSE.
@@ -72,7 +72,8 @@ BOOL PostMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);  // any
 using PostedPayloadRelease = void (*)(WPARAM wParam, LPARAM lParam);
 BOOL PostMessageOwned(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam,
                       PostedPayloadRelease release);  // any thread
-// Ends the innermost message loop of the UI thread (RunMessageLoop) with `exitCode`.
+// Ends the message loops of the UI thread (RunMessageLoop, and any modal loop
+// inside it) with `exitCode`. UI thread only.
 void PostQuitMessage(int exitCode);
 
 // The tree.

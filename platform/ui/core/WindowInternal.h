@@ -20,7 +20,7 @@ inline constexpr UINT kSwpNoClientMove = 0x1000;  // ... or its position
 inline constexpr int kScrollBarSize = 17;
 inline constexpr int kBorderSize = 1;
 inline constexpr int kClientEdgeSize = 2;
-inline constexpr int kMaxSurfaceSide = 16384;  // a larger window is drawn only in part
+inline constexpr int kMaxSurfaceSide = 8192;  // a larger window is drawn only in part (the surface would not fit in memory)
 
 struct WindowClass {
     std::string name;
