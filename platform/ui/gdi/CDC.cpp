@@ -92,7 +92,7 @@ BOOL CDC::DeleteDC() {
     return dc ? ::DeleteDC(dc) : FALSE;
 }
 
-HGDIOBJ CDC::SelectObject(HGDIOBJ object) { return ::SelectObject(m_hDC, object); }
+HGDIOBJ CDC::SelectObject(AnyGdiObject object) { return ::SelectObject(m_hDC, object); }
 
 CGdiObject* CDC::SelectObject(CGdiObject* object) {
     if (!object) return nullptr;

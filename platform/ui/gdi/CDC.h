@@ -33,7 +33,7 @@ public:
     CFont* SelectObject(CFont* font);
     CBrush* SelectObject(CBrush* brush);
     CGdiObject* SelectObject(CGdiObject* object);
-    HGDIOBJ SelectObject(HGDIOBJ object);
+    HGDIOBJ SelectObject(AnyGdiObject object);
     CGdiObject* SelectStockObject(int which);
     CFont* GetCurrentFont() const;
     CBitmap* GetCurrentBitmap() const;

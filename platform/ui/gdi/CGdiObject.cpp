@@ -71,7 +71,8 @@ CGdiObject* CGdiObject::FromHandle(HGDIOBJ handle) {
     return it->second.get();
 }
 
-BOOL CGdiObject::Attach(HGDIOBJ handle) {
+BOOL CGdiObject::Attach(AnyGdiObject any) {
+    const HGDIOBJ handle = any.handle;
     if (m_hObject || !handle) return FALSE;
     m_hObject = handle;
     auto& m = Maps();

@@ -18,7 +18,7 @@ public:
     CGdiObject& operator=(const CGdiObject&) = delete;
 
     static CGdiObject* FromHandle(HGDIOBJ handle);
-    BOOL Attach(HGDIOBJ handle);
+    BOOL Attach(AnyGdiObject handle);
     HGDIOBJ Detach();
     BOOL DeleteObject();
     HGDIOBJ GetSafeHandle() const { return m_hObject; }

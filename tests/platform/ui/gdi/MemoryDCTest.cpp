@@ -141,6 +141,24 @@ TEST(CDCClass, Draw3dRectGivesTheCornersToTheBottomRightColour) {
     EXPECT_EQ(dc.SelectObject(old), &bmp) << "the attached wrapper comes back";
 }
 
+TEST(CDCClass, AnAttachedBitmapIsItsOwnWrapperAndIsDeletedWithIt) {
+    HBITMAP raw = CreateCompatibleBitmap(nullptr, 3, 3);
+    HGDIOBJ handle = nullptr;
+    {
+        CBitmap bmp;
+        ASSERT_TRUE(bmp.Attach(raw));
+        handle = bmp.GetSafeHandle();
+        EXPECT_EQ(CBitmap::FromHandle(raw), &bmp);
+        CDC dc;
+        dc.CreateCompatibleDC(nullptr);
+        CBitmap* stock = dc.SelectObject(&bmp);
+        ASSERT_NE(stock, nullptr) << "the DC's first bitmap comes back as a temporary wrapper";
+        dc.SelectObject(stock);
+    }
+    BITMAP info;
+    EXPECT_EQ(GetObject(handle, sizeof info, &info), 0) << "the wrapper deleted its bitmap";
+}
+
 TEST(CDCClass, FromHandleWrappersDieWithTheirDC) {
     HDC h = CreateCompatibleDC(nullptr);
     CDC* wrapper = CDC::FromHandle(h);
