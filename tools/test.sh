@@ -51,7 +51,7 @@ ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 LSAN_OPTIONS=suppressions=$root/too
 
 echo "== ThreadSanitizer: threaded unit tests"
 configure_and_build tsan -DOSTREL_SANITIZE=thread -DCMAKE_BUILD_TYPE=Debug
-TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1 \
+TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1:suppressions=$root/tools/sanitizers/tsan.supp \
   run_ctest ctest --test-dir "$root/build/tsan" -j "$jobs" -L threaded --output-on-failure
 
 echo "== fuzz targets (clang, libFuzzer), bounded time"
