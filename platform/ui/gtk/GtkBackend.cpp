@@ -1,40 +1,21 @@
 #include "platform/ui/gtk/GtkBackend.h"
 
 #include <algorithm>
-#include <atomic>
 #include <climits>
-#include <cmath>
-#include <exception>
 #include <string>
-#include <thread>
-#include <unordered_map>
 #include <utility>
 #include <vector>
 
 #include "platform/ui/core/WinApi.h"
 #include "platform/ui/gdi/Gdi.h"
-#include "platform/ui/gtk/KeyMap.h"
+#include "platform/ui/gtk/GtkBackendImpl.h"
 
-namespace ostrel::ui::gtk {
+// Xlib's macros (None, Bool, Status) must not meet the code above.
+#include <gdk/gdkx.h>
+
+namespace ostrel::ui::gtk::detail {
 
 namespace {
-
-// An exception thrown by a handler inside a GLib callback waits here and is
-// rethrown by the innermost RunUntil once the callback has returned to GLib.
-std::exception_ptr g_pendingError;  // UI thread only
-
-template <class F>
-void Guarded(F&& f) noexcept {
-    try {
-        f();
-    } catch (...) {
-        if (!g_pendingError) g_pendingError = std::current_exception();
-    }
-}
-
-POINT EventPoint(double x, double y) {
-    return POINT{static_cast<LONG>(std::floor(x)), static_cast<LONG>(std::floor(y))};
-}
 
 std::string ValidUtf8(const std::string& text) {
     if (g_utf8_validate(text.data(), static_cast<gssize>(text.size()), nullptr)) return text;
@@ -70,7 +51,9 @@ GdkPixbuf* IconPixbuf(HICON icon) {
         for (LONG x = 0; x < bm.bmWidth; ++x, o += 4) {
             const uint32_t p = row[x];
             const uint32_t a = p >> 24;
-            auto straight = [a](uint32_t c) { return static_cast<guchar>(a ? std::min<uint32_t>(255, c * 255 / a) : 0); };
+            auto straight = [a](uint32_t c) {
+                return static_cast<guchar>(a ? std::min<uint32_t>(255, c * 255 / a) : 0);
+            };
             o[0] = straight((p >> 16) & 0xFF);
             o[1] = straight((p >> 8) & 0xFF);
             o[2] = straight(p & 0xFF);
@@ -80,101 +63,9 @@ GdkPixbuf* IconPixbuf(HICON icon) {
     return pixbuf;
 }
 
-class GtkBackend;
 GtkBackend* g_instance = nullptr;  // the installed gtk backend, UI thread only
 
-class GtkBackend final : public Backend {
-public:
-    GtkBackend();
-    ~GtkBackend() override;
-    GtkBackend(const GtkBackend&) = delete;
-    GtkBackend& operator=(const GtkBackend&) = delete;
-
-    void CreateNativeWindow(HWND top, const RECT& screenRect, const std::string& title) override;
-    void DestroyNativeWindow(HWND top) override;
-    void ShowNativeWindow(HWND top, bool visible) override;
-    void MoveNativeWindow(HWND top, const RECT& screenRect) override;
-    void MinimizeNativeWindow(HWND top) override;
-    void RestoreNativeWindow(HWND top) override;
-    void ActivateNativeWindow(HWND top) override;
-    void SetNativeWindowTitle(HWND top, const std::string& title) override;
-    void SetNativeWindowIcon(HWND top, HICON icon) override;
-    void Present(HWND top, cairo_surface_t* surface, const RECT& dirty) override;
-    RECT GetWorkArea() override;
-    POINT GetCursorScreenPos() override;
-    void SetPointerGrab(HWND top, bool grab) override;
-    void ShowSystemMenu(HWND top, POINT screenPoint, const std::vector<SystemMenuItem>& items) override;
-    void PlaceNativeChild(void* widget, HWND top, const RECT& rect, bool visible) override;
-    void RemoveNativeChild(void* widget) override;
-    void Wake() override;
-    bool RunUntil(const std::function<bool()>& done) override;
-
-    GtkWindow* WindowOf(HWND top) const;
-
-private:
-    // One native window per top-level window of ours.
-    struct Top {
-        GtkBackend* owner = nullptr;
-        HWND hwnd = nullptr;
-        GtkWidget* window = nullptr;  // GtkWindow, undecorated
-        GtkWidget* fixed = nullptr;   // the drawing area first, native children above it
-        GtkWidget* area = nullptr;    // shows the backing surface, takes the input
-        int width = 1;
-        int height = 1;
-        guint focusCheck = 0;  // idle source that decides whether a focus-out stands
-    };
-
-    // The GSource that runs the core: ready while the core has work, timed to
-    // the core's next timer, and woken from other threads through the context.
-    struct WorkSource {
-        GSource base;
-        GtkBackend* owner;
-    };
-
-    Top* Find(HWND top) const;
-    void SetGeometry(Top& t, const RECT& screenRect);
-    void Kick() { m_stalled = false; }
-    void ReleaseHeldKeys(HWND top);
-    void EndGrab();
-    void DetachChildrenOf(HWND top);
-    bool WorkReady(gint* timeout);
-    void RunWork();
-
-    static gboolean OnPrepare(GSource* source, gint* timeout);
-    static gboolean OnCheck(GSource* source);
-    static gboolean OnDispatch(GSource* source, GSourceFunc, gpointer);
-
-    static gboolean OnDraw(GtkWidget*, cairo_t* cr, gpointer data);
-    static gboolean OnButton(GtkWidget*, GdkEventButton* ev, gpointer data);
-    static gboolean OnMotion(GtkWidget*, GdkEventMotion* ev, gpointer data);
-    static gboolean OnScroll(GtkWidget*, GdkEventScroll* ev, gpointer data);
-    static gboolean OnCrossing(GtkWidget*, GdkEventCrossing* ev, gpointer data);
-    static gboolean OnGrabBroken(GtkWidget*, GdkEventGrabBroken* ev, gpointer data);
-    static gboolean OnKey(GtkWidget*, GdkEventKey* ev, gpointer data);
-    static gboolean OnFocus(GtkWidget*, GdkEventFocus* ev, gpointer data);
-    static gboolean OnFocusCheck(gpointer data);
-    void ScheduleFocusCheck(Top& t);
-    void RememberInput(const GdkEvent* ev);
-    static gboolean OnWindowState(GtkWidget*, GdkEventWindowState* ev, gpointer data);
-    static gboolean OnDelete(GtkWidget*, GdkEvent*, gpointer data);
-    static void OnMenuItem(GtkMenuItem* item, gpointer data);
-    static void OnMenuDone(GtkMenuShell* menu, gpointer data);
-
-    GMainContext* m_context = nullptr;
-    GSource* m_source = nullptr;
-    std::atomic<bool> m_wakeQueued{false};
-    bool m_stalled = false;  // the core said it had work but did nothing; wait for news
-    std::unordered_map<HWND, std::unique_ptr<Top>> m_tops;
-    std::unordered_map<GtkWidget*, HWND> m_children;
-    HWND m_grabTop = nullptr;  // the window the core's capture holds the pointer for
-    bool m_grabActive = false; // the seat grab succeeded
-    std::unordered_map<guint16, int> m_keysDown;  // hardware key code -> virtual key, for repeats
-    double m_scrollRest = 0;   // smooth scrolling below one wheel step
-    GtkWidget* m_menu = nullptr;
-    HWND m_menuTop = nullptr;
-    std::vector<const std::function<bool()>*> m_loops;  // conditions of the running RunUntil calls, innermost last
-    GdkEvent* m_lastInput = nullptr;  // the last press or key, the system menu's trigger
-};
+}  // namespace
 
 GtkBackend::GtkBackend() : m_context(g_main_context_default()) {
     static GSourceFuncs funcs = {OnPrepare, OnCheck, OnDispatch, nullptr, nullptr, nullptr};
@@ -398,18 +289,6 @@ void GtkBackend::SetPointerGrab(HWND top, bool grab) {
     m_grabActive = status == GDK_GRAB_SUCCESS;
 }
 
-void GtkBackend::ReleaseHeldKeys(HWND top) {
-    // Whoever takes the keyboard now also gets the key releases; the core
-    // would otherwise believe the keys (Alt above all) are still held.
-    auto held = std::move(m_keysDown);
-    m_keysDown.clear();
-    if (!top) return;
-    for (const auto& [code, vk] : held) {
-        if (vk) core::KeyEvent(top, false, vk, 0, false);
-    }
-    Kick();
-}
-
 void GtkBackend::ShowSystemMenu(HWND top, POINT screenPoint, const std::vector<SystemMenuItem>& items) {
     Top* t = Find(top);
     if (!t || items.empty()) return;
@@ -588,190 +467,22 @@ gboolean GtkBackend::OnDraw(GtkWidget*, cairo_t* cr, gpointer data) {
     return TRUE;
 }
 
-gboolean GtkBackend::OnButton(GtkWidget*, GdkEventButton* ev, gpointer data) {
-    auto* t = static_cast<Top*>(data);
-    // GDK adds its own double and triple click events; the core makes double clicks itself.
-    if (ev->type != GDK_BUTTON_PRESS && ev->type != GDK_BUTTON_RELEASE) return TRUE;
-    core::MouseButton button{};
-    switch (ev->button) {
-        case GDK_BUTTON_PRIMARY: button = core::MouseButton::Left; break;
-        case GDK_BUTTON_MIDDLE: button = core::MouseButton::Middle; break;
-        case GDK_BUTTON_SECONDARY: button = core::MouseButton::Right; break;
-        default: return FALSE;
-    }
-    const bool down = ev->type == GDK_BUTTON_PRESS;
-    t->owner->RememberInput(reinterpret_cast<const GdkEvent*>(ev));
-    // A click on our windows takes the keyboard back from a native child.
-    if (down && !gtk_widget_has_focus(t->area)) gtk_widget_grab_focus(t->area);
-    Guarded([&] { core::MouseButtonEvent(t->hwnd, button, down, EventPoint(ev->x, ev->y)); });
-    t->owner->Kick();
-    return TRUE;
-}
+}  // namespace ostrel::ui::gtk::detail
 
-gboolean GtkBackend::OnMotion(GtkWidget*, GdkEventMotion* ev, gpointer data) {
-    auto* t = static_cast<Top*>(data);
-    const POINT p = EventPoint(ev->x, ev->y);
-    const bool inside = p.x >= 0 && p.y >= 0 && p.x < t->width && p.y < t->height;
-    // Outside the window only the core's capture sees the pointer; GTK's own
-    // grab during a press would deliver the moves anyway.
-    if (!inside && t->owner->m_grabTop != t->hwnd) return TRUE;
-    Guarded([&] { core::MouseMove(t->hwnd, p); });
-    t->owner->Kick();
-    return TRUE;
-}
+namespace ostrel::ui::gtk {
 
-gboolean GtkBackend::OnScroll(GtkWidget*, GdkEventScroll* ev, gpointer data) {
-    auto* t = static_cast<Top*>(data);
-    GtkBackend* self = t->owner;
-    int delta = 0;
-    switch (ev->direction) {
-        case GDK_SCROLL_UP: delta = WHEEL_DELTA; break;
-        case GDK_SCROLL_DOWN: delta = -WHEEL_DELTA; break;
-        case GDK_SCROLL_SMOOTH: {
-            // One unit of smooth scrolling is one wheel step; positive y is towards the user.
-            self->m_scrollRest += -ev->delta_y * WHEEL_DELTA;
-            delta = static_cast<int>(self->m_scrollRest);
-            self->m_scrollRest -= delta;
-            break;
-        }
-        default: return FALSE;  // no horizontal wheel in the window layer
-    }
-    if (delta == 0) return TRUE;
-    Guarded([&] { core::MouseWheel(t->hwnd, delta, EventPoint(ev->x, ev->y)); });
-    self->Kick();
-    return TRUE;
-}
-
-gboolean GtkBackend::OnCrossing(GtkWidget*, GdkEventCrossing* ev, gpointer data) {
-    auto* t = static_cast<Top*>(data);
-    GtkBackend* self = t->owner;
-    if (ev->type == GDK_ENTER_NOTIFY) {
-        Guarded([&] { core::MouseMove(t->hwnd, EventPoint(ev->x, ev->y)); });
-    } else {
-        // Under the core's capture the pointer still belongs to us.
-        if (self->m_grabTop == t->hwnd) return TRUE;
-        Guarded([&] { core::PointerLeft(t->hwnd); });
-    }
-    self->Kick();
-    return TRUE;
-}
-
-gboolean GtkBackend::OnGrabBroken(GtkWidget* widget, GdkEventGrabBroken* ev, gpointer data) {
-    auto* t = static_cast<Top*>(data);
-    GtkBackend* self = t->owner;
-    // GDK's implicit grab of a press gives way to ours; and our own grab
-    // moving to our own window is no loss.
-    if (ev->implicit || self->m_grabTop != t->hwnd) return FALSE;
-    if (ev->grab_window && ev->grab_window == gtk_widget_get_window(widget)) return FALSE;
-    self->m_grabTop = nullptr;
-    self->m_grabActive = false;
-    Guarded([&] { core::GrabBroken(t->hwnd); });
-    self->Kick();
-    return TRUE;
-}
-
-gboolean GtkBackend::OnKey(GtkWidget*, GdkEventKey* ev, gpointer data) {
-    auto* t = static_cast<Top*>(data);
-    GtkBackend* self = t->owner;
-    GtkWidget* focus = gtk_window_get_focus(GTK_WINDOW(t->window));
-    // A native child (the web view) with the keyboard gets its keys itself.
-    if (focus && focus != t->area) return FALSE;
-    int vk = VirtualKeyFromKeyval(ev->keyval);
-    if (vk == 0) {
-        // Shifted symbols ("!" on the 1 key) and other layouts' letters take
-        // the key's code from its unshifted meaning in the first layout.
-        guint base = 0;
-        GdkKeymap* keymap = gdk_keymap_get_for_display(gtk_widget_get_display(t->window));
-        if (gdk_keymap_translate_keyboard_state(keymap, ev->hardware_keycode, static_cast<GdkModifierType>(0), 0,
-                                                &base, nullptr, nullptr, nullptr)) {
-            if (const int baseVk = VirtualKeyFromKeyval(base)) vk = baseVk;
-        }
-    }
-    const bool down = ev->type == GDK_KEY_PRESS;
-    if (down) self->RememberInput(reinterpret_cast<const GdkEvent*>(ev));
-    bool repeat = false;
-    if (down) {
-        // X repeats a held key as further presses without releases.
-        repeat = !self->m_keysDown.emplace(ev->hardware_keycode, vk).second;
-    } else {
-        self->m_keysDown.erase(ev->hardware_keycode);
-    }
-    const bool control = (ev->state & GDK_CONTROL_MASK) != 0;
-    const bool alt = (ev->state & GDK_MOD1_MASK) != 0;
-    const uint32_t character = down ? CharacterFromKeyval(ev->keyval, vk, control, alt) : 0;
-    if (vk == 0 && character == 0) return TRUE;
-    Guarded([&] { core::KeyEvent(t->hwnd, down, vk, character, repeat); });
-    self->Kick();
-    // Tab, arrows and mnemonics are ours: GTK's focus moves must not see them.
-    return TRUE;
-}
-
-gboolean GtkBackend::OnFocus(GtkWidget*, GdkEventFocus* ev, gpointer data) {
-    auto* t = static_cast<Top*>(data);
-    GtkBackend* self = t->owner;
-    if (!ev->in) {
-        // X often takes the focus away and gives it straight back (focus that
-        // followed the pointer turning explicit, a grab); only a loss that
-        // still holds once the events are handled reaches the core.
-        self->ScheduleFocusCheck(*t);
-        return FALSE;
-    }
-    if (t->focusCheck) {
-        g_source_remove(t->focusCheck);
-        t->focusCheck = 0;
-    }
-    Guarded([&] { core::NativeFocusChanged(t->hwnd, true); });
-    self->Kick();
-    return FALSE;
-}
-
-void GtkBackend::ScheduleFocusCheck(Top& t) {
-    if (t.focusCheck) return;
-    t.focusCheck = g_idle_add(OnFocusCheck, &t);
-}
-
-gboolean GtkBackend::OnFocusCheck(gpointer data) {
-    auto* t = static_cast<Top*>(data);
-    GtkBackend* self = t->owner;
-    t->focusCheck = 0;
-    // Our own system menu holds the keyboard for the window; the window stays active meanwhile.
-    if (self->m_menu && self->m_menuTop == t->hwnd) return G_SOURCE_REMOVE;
-    if (gtk_window_has_toplevel_focus(GTK_WINDOW(t->window))) return G_SOURCE_REMOVE;
-    self->ReleaseHeldKeys(t->hwnd);
-    Guarded([&] { core::NativeFocusChanged(t->hwnd, false); });
-    self->Kick();
-    return G_SOURCE_REMOVE;
-}
-
-void GtkBackend::RememberInput(const GdkEvent* ev) {
-    if (m_lastInput) gdk_event_free(m_lastInput);
-    m_lastInput = gdk_event_copy(ev);
-}
-
-gboolean GtkBackend::OnWindowState(GtkWidget*, GdkEventWindowState* ev, gpointer data) {
-    auto* t = static_cast<Top*>(data);
-    if (!(ev->changed_mask & GDK_WINDOW_STATE_ICONIFIED)) return FALSE;
-    const bool minimized = (ev->new_window_state & GDK_WINDOW_STATE_ICONIFIED) != 0;
-    Guarded([&] { core::NativeMinimizedChanged(t->hwnd, minimized); });
-    t->owner->Kick();
-    return FALSE;
-}
-
-gboolean GtkBackend::OnDelete(GtkWidget*, GdkEvent*, gpointer data) {
-    auto* t = static_cast<Top*>(data);
-    Guarded([&] { core::CloseRequested(t->hwnd); });
-    t->owner->Kick();
-    // The window goes only when the core destroys it.
-    return TRUE;
-}
-
-}  // namespace
+using detail::GtkBackend;
+using detail::g_instance;
 
 bool InitGtk() {
     static const bool ok = [] {
         // Our windows place themselves at the work area; only X11 lets them.
         gdk_set_allowed_backends("x11");
-        return gtk_init_check(nullptr, nullptr) != FALSE;
+        if (!gtk_init_check(nullptr, nullptr)) return false;
+        // One surface pixel is one screen pixel: the layer lays windows out in
+        // device pixels, and a scaled display would blur every blit.
+        gdk_x11_display_set_window_scale(gdk_display_get_default(), 1);
+        return true;
     }();
     return ok;
 }

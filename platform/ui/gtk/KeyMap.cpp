@@ -107,7 +107,9 @@ int VirtualKeyFromKeyval(unsigned int keyval) {
     if (keyval >= GDK_KEY_A && keyval <= GDK_KEY_Z) return static_cast<int>('A' + (keyval - GDK_KEY_A));
     if (keyval >= GDK_KEY_0 && keyval <= GDK_KEY_9) return static_cast<int>('0' + (keyval - GDK_KEY_0));
     if (keyval >= GDK_KEY_KP_0 && keyval <= GDK_KEY_KP_9) return kVkNumpad0 + static_cast<int>(keyval - GDK_KEY_KP_0);
-    if (keyval >= GDK_KEY_F1 && keyval < GDK_KEY_F1 + kFunctionKeys) return VK_F1 + static_cast<int>(keyval - GDK_KEY_F1);
+    if (keyval >= GDK_KEY_F1 && keyval < GDK_KEY_F1 + kFunctionKeys) {
+        return VK_F1 + static_cast<int>(keyval - GDK_KEY_F1);
+    }
     for (const KeyPair& k : kKeys) {
         if (k.keyval == keyval) return k.vk;
     }

@@ -56,7 +56,7 @@ bool IsRecorded(UINT m) {
     return m == WM_LBUTTONDOWN || m == WM_LBUTTONUP || m == WM_CLOSE || m == WM_SYSCOMMAND || m == WM_KEYDOWN ||
            m == WM_KEYUP || m == WM_SYSKEYDOWN || m == WM_CHAR || m == WM_SYSCHAR || m == kCrossThreadMessage ||
            m == WM_MOUSEMOVE || m == WM_MOUSELEAVE || m == WM_CANCELMODE || m == WM_CAPTURECHANGED ||
-           m == WM_ACTIVATE;
+           m == WM_ACTIVATE || m == WM_LBUTTONDBLCLK || m == WM_MOUSEWHEEL;
 }
 
 // A window that fills itself with the colour kept in its user data.
@@ -206,6 +206,7 @@ protected:
         const char* display = std::getenv("DISPLAY");
         if (!display || !*display || !InitGtk()) GTEST_SKIP() << "no X display";
         WNDCLASS wc;
+        wc.style = CS_DBLCLKS;
         wc.lpfnWndProc = PanelProc;
         wc.lpszClassName = kPanelClass;
         RegisterClass(&wc);  // once per process; later attempts fail harmlessly
@@ -317,6 +318,39 @@ TEST_F(GtkBackendTest, SyntheticClickReachesTheChildUnderThePointer) {
     }
 }
 
+TEST_F(GtkBackendTest, DoubleClicksAreTheLayersOwnAndWheelStepsAreWheelDeltas) {
+    const Tree tree = BuildTree();
+    ASSERT_TRUE(WaitUntilShown(tree.top));
+    const HWND target = tree.children[0];
+    POINT at{20, 20};
+    ClientToScreen(target, &at);
+    ASSERT_EQ(MoveMouse(at), 0);
+
+    // When X reports two quick clicks (GDK adds a double-click event of its own).
+    ASSERT_EQ(RunTool("xdotool click --repeat 2 --delay 60 1"), 0);
+    ASSERT_TRUE(Watched([&] { return SeenBy(target, WM_LBUTTONUP).size() == 2; })) << Heard();
+    // Then the window hears the platform's sequence, once.
+    std::vector<UINT> buttons;
+    for (const Seen& s : g_seen) {
+        if (s.hwnd == target && s.message != WM_MOUSEMOVE && s.message != WM_ACTIVATE) buttons.push_back(s.message);
+    }
+    EXPECT_EQ(buttons, (std::vector<UINT>{WM_LBUTTONDOWN, WM_LBUTTONUP, WM_LBUTTONDBLCLK, WM_LBUTTONUP})) << Heard();
+
+    // When the wheel turns one step away from the user and one towards.
+    g_seen.clear();
+    ASSERT_EQ(RunTool("xdotool click 4 click 5"), 0);
+    std::vector<short> deltas;
+    ASSERT_TRUE(Watched([&] {
+        deltas.clear();
+        for (const Seen& s : g_seen) {
+            if (s.message == WM_MOUSEWHEEL && s.hwnd == tree.top) deltas.push_back(GET_WHEEL_DELTA_WPARAM(s.wParam));
+        }
+        return deltas.size() >= 2;
+    })) << Heard();
+    // Then each is one WHEEL_DELTA, passed up from the child to its parent.
+    EXPECT_EQ(deltas, (std::vector<short>{WHEEL_DELTA, -WHEEL_DELTA}));
+}
+
 TEST_F(GtkBackendTest, KeysArriveWithVirtualKeyCodesAndAltMakesSystemKeys) {
     const Tree tree = BuildTree();
     ASSERT_TRUE(WaitUntilShown(tree.top));
@@ -409,7 +443,8 @@ TEST_F(GtkBackendTest, SystemMenuOpensOnRightClickAndItsItemsArriveAsSysCommands
     GList* items = gtk_container_get_children(GTK_CONTAINER(OpenMenu()));
     std::vector<std::string> labels;
     for (GList* it = items; it; it = it->next) {
-        const char* label = GTK_IS_SEPARATOR_MENU_ITEM(it->data) ? "-" : gtk_menu_item_get_label(GTK_MENU_ITEM(it->data));
+        const char* label =
+            GTK_IS_SEPARATOR_MENU_ITEM(it->data) ? "-" : gtk_menu_item_get_label(GTK_MENU_ITEM(it->data));
         labels.emplace_back(label ? label : "");
     }
     g_list_free(items);
