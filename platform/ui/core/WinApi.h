@@ -41,8 +41,8 @@ int GetClassName(HWND hwnd, char* buffer, int size);
 // answer of -1 destroys it again and returns null.
 HWND CreateWindowEx(DWORD exStyle, const char* className, const char* windowName, DWORD style, int x, int y,
                     int width, int height, HWND parent, HMENU menuOrId, HINSTANCE instance, void* param);
-// Destroys the window and its children: WM_DESTROY parent first, then
-// WM_NCDESTROY children first. Safe to call from the window's own handlers
+// Destroys the windows it owns, then the window and its children: WM_DESTROY
+// parent first, then WM_NCDESTROY children first. Safe to call from the window's own handlers
 // and again while it is being destroyed.
 BOOL DestroyWindow(HWND hwnd);
 BOOL IsWindow(HWND hwnd);

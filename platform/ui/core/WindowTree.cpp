@@ -291,6 +291,13 @@ BOOL DestroyWindow(HWND hwnd) {
     // An outer DestroyWindow of a descendant may be under way: this one finishes it.
     const bool wasVisible = IsVisibleChain(w);
     MarkDestroying(w);
+    // Windows owned by this one or by its children (popups such as tooltips) go first.
+    std::vector<HWND> owned;
+    for (Window* t : Reg().topLevels) {
+        Window* owner = Get(t->owner);
+        if (t != w && owner && IsAncestorOrSelf(w, owner)) owned.push_back(t->handle);
+    }
+    for (HWND o : owned) ::DestroyWindow(o);
     if (wasVisible && w->parent) InvalidateParentArea(w);
     w->style &= ~WS_VISIBLE;
     if (!w->parent) GetBackend().ShowNativeWindow(hwnd, false);

@@ -154,6 +154,19 @@ TEST_F(WindowTreeTest, DestroyWindowOrdersItsMessagesAndInvalidatesHandles) {
     EXPECT_EQ(GetDlgItem(top, 1), nullptr);
 }
 
+TEST_F(WindowTreeTest, OwnedPopupsGoBeforeTheirOwner) {
+    HWND top = Top();
+    HWND c = Child(top, 1, RECT{0, 0, 10, 10});
+    HWND tip = CreateWindowEx(0, kRecClass, "tip", WS_POPUP, 0, 0, 20, 10, c, nullptr, nullptr, nullptr);
+    HWND unrelated = Top();
+    EXPECT_EQ(GetParent(tip), c) << "a popup's parent is its owner";
+    Rec().Clear();
+    DestroyWindow(top);
+    EXPECT_FALSE(IsWindow(tip));
+    EXPECT_TRUE(IsWindow(unrelated));
+    EXPECT_EQ(Rec().Sequence({WM_DESTROY}).front().first, tip);
+}
+
 TEST_F(WindowTreeTest, DestroyWindowIsSafeAgainstReentry) {
     HWND top = Top();
     HWND a = Child(top, 1, RECT{0, 0, 10, 10});
