@@ -391,7 +391,10 @@ TEST_F(PlaybackAcceptanceTest, ASnapshotSavesTheFrameOnScreenAtTheVideosNativeSi
 
     // The panel shows the bars scaled into it: grey at the left, red and blue
     // further right, in the top section.
-    ASSERT_TRUE(RunLoopUntil([&] { return PanelPixel(300, 50).Blue() > 150; })) << std::hex << PanelPixel(300, 50).value;
+    ASSERT_TRUE(RunLoopUntil([&] {
+        const Pixel blue = PanelPixel(300, 50);
+        return blue.Blue() > 150 && blue.Red() < 40 && blue.Green() < 40;
+    })) << std::hex << PanelPixel(300, 50).value;
     const Pixel grey = PanelPixel(10, 50);
     const Pixel red = PanelPixel(250, 50);
     EXPECT_NEAR(grey.Red(), 192, 24);
