@@ -22,6 +22,7 @@
 #include "platform/ui/gdi/Gdi.h"
 
 // Xlib's macros (None, Bool, Status) clash with everything else: last.
+#include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <gdk/gdkx.h>
 
@@ -56,7 +57,7 @@ bool IsRecorded(UINT m) {
     return m == WM_LBUTTONDOWN || m == WM_LBUTTONUP || m == WM_CLOSE || m == WM_SYSCOMMAND || m == WM_KEYDOWN ||
            m == WM_KEYUP || m == WM_SYSKEYDOWN || m == WM_CHAR || m == WM_SYSCHAR || m == kCrossThreadMessage ||
            m == WM_MOUSEMOVE || m == WM_MOUSELEAVE || m == WM_CANCELMODE || m == WM_CAPTURECHANGED ||
-           m == WM_ACTIVATE || m == WM_LBUTTONDBLCLK || m == WM_MOUSEWHEEL;
+           m == WM_ACTIVATE || m == WM_LBUTTONDBLCLK || m == WM_MOUSEWHEEL || m == WM_SIZE;
 }
 
 // A window that fills itself with the colour kept in its user data.
@@ -482,6 +483,35 @@ TEST_F(GtkBackendTest, WindowIconComesFromTheIconsPixels) {
     SendMessage(tree.top, WM_SETICON, ICON_BIG, 0);
     EXPECT_EQ(gtk_window_get_icon(GetNativeWindow(tree.top)), nullptr);
     DeleteObject(icon);
+}
+
+// What a window manager does when the user minimises or restores the window
+// from the taskbar: it marks the window hidden (or no longer hidden).
+void SetHiddenByWindowManager(HWND top, bool hidden) {
+    GdkWindow* gdkWindow = NativeGdkWindow(top);
+    Display* display = gdk_x11_display_get_xdisplay(gdk_window_get_display(gdkWindow));
+    const Atom state = XInternAtom(display, "_NET_WM_STATE", False);
+    Atom hiddenAtom = XInternAtom(display, "_NET_WM_STATE_HIDDEN", False);
+    XChangeProperty(display, gdk_x11_window_get_xid(gdkWindow), state, XA_ATOM, 32, PropModeReplace,
+                    reinterpret_cast<unsigned char*>(&hiddenAtom), hidden ? 1 : 0);
+    XFlush(display);
+}
+
+TEST_F(GtkBackendTest, MinimisingAndRestoringOutsideTheProgramReachTheCoreAsWmSize) {
+    const Tree tree = BuildTree();
+    ASSERT_TRUE(WaitUntilShown(tree.top));
+
+    SetHiddenByWindowManager(tree.top, true);
+    ASSERT_TRUE(Watched([&] { return IsIconic(tree.top) != FALSE; })) << Heard();
+    ASSERT_FALSE(SeenBy(tree.top, WM_SIZE).empty());
+    EXPECT_EQ(SeenBy(tree.top, WM_SIZE).back().wParam, SIZE_MINIMIZED);
+
+    SetHiddenByWindowManager(tree.top, false);
+    ASSERT_TRUE(Watched([&] { return IsIconic(tree.top) == FALSE; })) << Heard();
+    const Seen restored = SeenBy(tree.top, WM_SIZE).back();
+    EXPECT_EQ(restored.wParam, SIZE_RESTORED);
+    EXPECT_EQ(LOWORD(restored.lParam), kTopRect.right - kTopRect.left);
+    EXPECT_EQ(HIWORD(restored.lParam), kTopRect.bottom - kTopRect.top);
 }
 
 TEST_F(GtkBackendTest, CloseRequestFromTheWindowSystemArrivesAsWmClose) {
