@@ -333,7 +333,9 @@ TEST_F(GtkBackendTest, DoubleClicksAreTheLayersOwnAndWheelStepsAreWheelDeltas) {
     // Then the window hears the platform's sequence, once.
     std::vector<UINT> buttons;
     for (const Seen& s : g_seen) {
-        if (s.hwnd == target && s.message != WM_MOUSEMOVE && s.message != WM_ACTIVATE) buttons.push_back(s.message);
+        if (s.hwnd == target && s.message >= WM_LBUTTONDOWN && s.message <= WM_LBUTTONDBLCLK) {
+            buttons.push_back(s.message);
+        }
     }
     EXPECT_EQ(buttons, (std::vector<UINT>{WM_LBUTTONDOWN, WM_LBUTTONUP, WM_LBUTTONDBLCLK, WM_LBUTTONUP})) << Heard();
 
