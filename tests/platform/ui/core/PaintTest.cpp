@@ -147,6 +147,19 @@ TEST_F(PaintTest, WindowDCsAreClippedToTheVisibleClientAreaAndReadBack) {
     ReleaseDC(c, dc);
 }
 
+TEST_F(PaintTest, BordersArePaintedAroundTheClientArea) {
+    HWND top = Top();
+    HWND c = Child(top, 1, RECT{10, 10, 50, 50}, WS_CHILD | WS_VISIBLE | WS_BORDER);
+    PaintsIn(top, kBlue);
+    PaintsIn(c, kRed);
+    Pump();
+    EXPECT_EQ(Pixel(top, 9, 9), kBluePixel);
+    EXPECT_EQ(Pixel(top, 10, 10), 0u) << "the border";
+    EXPECT_EQ(Pixel(top, 49, 30), 0u);
+    EXPECT_EQ(Pixel(top, 11, 11), kRedPixel) << "the client area starts inside it";
+    EXPECT_EQ(Rec().Count(c, WM_NCPAINT), 1);
+}
+
 TEST_F(PaintTest, HiddenAndRedrawDisabledWindowsAreNotPainted) {
     HWND top = Top();
     HWND c = Child(top, 1, RECT{0, 0, 10, 10}, WS_CHILD);
