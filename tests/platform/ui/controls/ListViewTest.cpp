@@ -108,6 +108,19 @@ TEST_F(ListViewTest, VerticalBarCountsRowsAndComesAndGoesWithTheRangeAndTheSize)
     AddRows(20);
     EXPECT_EQ(Bar(SB_VERT).nPage, static_cast<UINT>((400 - 17 - kDefaultHeader) / kRow));
 
+    // Horizontally the list scrolls by pixels, and the header slides with it.
+    SendMessage(list, WM_HSCROLL, MAKEWPARAM(SB_THUMBPOSITION, 30), 0);
+    EXPECT_EQ(Bar(SB_HORZ).nPos, 30);
+    HWND header = reinterpret_cast<HWND>(SendMessage(list, LVM_GETHEADER, 0, 0));
+    POINT headerAt{0, 0};
+    MapWindowPoints(header, list, &headerAt, 1);
+    EXPECT_EQ(headerAt.x, -30);
+    RECT row{LVIR_BOUNDS, 0, 0, 0};
+    SendMessage(list, LVM_GETITEMRECT, 0, reinterpret_cast<LPARAM>(&row));
+    EXPECT_EQ(row.left, -30);
+    SendMessage(list, LVM_SCROLL, static_cast<WPARAM>(1000), 0);
+    EXPECT_EQ(Bar(SB_HORZ).nPos, 201 - Client().right);  // no further than the last column's edge
+
     SendMessage(list, LVM_DELETEALLITEMS, 0, 0);
     EXPECT_EQ(SendMessage(list, LVM_GETITEMCOUNT, 0, 0), 0);
     EXPECT_EQ(Bar(SB_VERT).nMax, 0);

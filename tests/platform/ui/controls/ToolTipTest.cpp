@@ -101,6 +101,32 @@ TEST_F(ToolTipTest, EmptyTextShowsNoTipAndOtherStatesShowNothingEither) {
     EXPECT_EQ(SendMessage(tip, TTM_GETTOOLCOUNT, 0, 0), 0);
 }
 
+TEST_F(ControlsTest, ToolTipWrapperShowsAFixedTextAfterTheAutomaticDelay) {
+    CWnd* owner = CWnd::FromHandle(Child(top, 60, RECT{10, 10, 60, 40}));
+    CToolTipCtrl tip;
+    ASSERT_TRUE(tip.Create(owner));
+    tip.Activate(TRUE);
+    EXPECT_EQ(tip.GetToolCount(), 0);
+    RECT client{0, 0, 50, 30};
+    tip.AddTool(owner, "Play", &client, 1);
+    tip.UpdateTipText("Pause", owner, 1);
+    tip.SetDelayTime(TTDT_AUTOMATIC, 2000);
+    EXPECT_EQ(tip.GetToolCount(), 1);
+    EXPECT_EQ(tip.GetParent()->GetSafeHwnd(), top);
+
+    MSG msg;
+    msg.hwnd = owner->GetSafeHwnd();
+    msg.message = WM_MOUSEMOVE;
+    msg.lParam = MAKELPARAM(5, 5);
+    tip.RelayEvent(&msg);
+    headless->RunFor(1999);
+    EXPECT_FALSE(tip.IsWindowVisible());
+    headless->RunFor(2);
+    EXPECT_TRUE(tip.IsWindowVisible());
+    headless->RunFor(20000);             // automatic: it hides after ten times the delay
+    EXPECT_FALSE(tip.IsWindowVisible());
+}
+
 // A list whose tools are its rows, as the player's recordings list has them.
 class RowTipList : public CListCtrl {
 public:
