@@ -465,6 +465,33 @@ TEST_F(GtkBackendTest, SystemMenuOpensOnRightClickAndItsItemsArriveAsSysCommands
     for (const Seen& s : SeenBy(tree.top, WM_ACTIVATE)) EXPECT_NE(LOWORD(s.wParam), WA_INACTIVE) << Heard();
 }
 
+TEST_F(GtkBackendTest, AltSpaceOpensTheSystemMenuAndAltIsNotLeftHeldAfterIt) {
+    const Tree tree = BuildTree();
+    ASSERT_TRUE(WaitUntilShown(tree.top));
+    ASSERT_NO_FATAL_FAILURE(Focus(tree.top));
+
+    // When Alt+Space opens the menu, Alt is let go while the menu is open,
+    // and Escape dismisses the menu.
+    ASSERT_EQ(RunTool("xdotool keydown alt key space"), 0);
+    ASSERT_TRUE(Watched([] { return OpenMenu() != nullptr; })) << Heard();
+    ASSERT_EQ(RunTool("xdotool keyup alt key Escape"), 0);
+    ASSERT_TRUE(Watched([] { return OpenMenu() == nullptr; }));
+
+    // Then nothing was chosen, and the next key is a plain key: the Alt
+    // release the menu swallowed does not leave Alt down.
+    for (const Seen& s : SeenBy(tree.top, WM_SYSCOMMAND)) EXPECT_EQ(s.wParam & 0xFFF0, SC_KEYMENU);
+    g_seen.clear();
+    ASSERT_EQ(RunTool("xdotool key x"), 0);
+    ASSERT_TRUE(Watched([&] {
+        for (const Seen& s : g_seen) {
+            if ((s.message == WM_KEYDOWN || s.message == WM_SYSKEYDOWN) && s.wParam == 'X') return true;
+        }
+        return false;
+    }));
+    for (const Seen& s : g_seen) EXPECT_NE(s.message, static_cast<UINT>(WM_SYSKEYDOWN)) << Heard();
+    EXPECT_EQ(GetKeyState(VK_MENU) & 0x8000, 0);
+}
+
 TEST_F(GtkBackendTest, WindowIconComesFromTheIconsPixels) {
     const Tree tree = BuildTree();
     constexpr int kSide = 16;
