@@ -16,7 +16,6 @@ constexpr UINT kDoubleClickMs = 500;
 constexpr int kDoubleClickDistance = 4;  // SM_CXDOUBLECLK: the second click may be this far from the first
 constexpr DWORD kDefaultHoverMs = 400;
 constexpr int kHoverDistance = 4;        // moving further restarts the hover time
-constexpr int kWorkAreaFallback = 0;
 
 enum class EventKind { Move, Button, Wheel, Leave, Key };
 
@@ -631,8 +630,9 @@ BOOL SystemParametersInfo(UINT action, UINT, void* param, UINT) {
 
 int GetSystemMetrics(int index) {
     switch (index) {
-        case SM_CXSCREEN: return GetBackend().GetWorkArea().right + kWorkAreaFallback;
-        case SM_CYSCREEN: return GetBackend().GetWorkArea().bottom + kWorkAreaFallback;
+        // No screen size crosses the backend seam; the work area stands in for it.
+        case SM_CXSCREEN: return GetBackend().GetWorkArea().right;
+        case SM_CYSCREEN: return GetBackend().GetWorkArea().bottom;
         case SM_CXVSCROLL:
         case SM_CYHSCROLL:
         case SM_CYVSCROLL:
