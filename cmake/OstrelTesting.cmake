@@ -31,9 +31,15 @@ function(ostrel_add_test name)
     PROPERTIES TIMEOUT ${T_TIMEOUT})
   # Discovery cannot pass a list-valued property, so the labels are set by a
   # script that CTest runs after the discovered tests are known.
+  # Tests that may use the shared X display run one at a time: synthetic
+  # input and focus would otherwise reach another test's window.
+  set(extra "")
+  if("integration" IN_LIST T_LABELS OR "e2e" IN_LIST T_LABELS)
+    set(extra " RESOURCE_LOCK display")
+  endif()
   set(label_script ${CMAKE_CURRENT_BINARY_DIR}/${name}_labels.cmake)
   file(WRITE ${label_script}
-    "foreach(t IN LISTS ${name}_TESTS)\n  set_tests_properties(\"\${t}\" PROPERTIES LABELS \"${T_LABELS}\")\nendforeach()\n")
+    "foreach(t IN LISTS ${name}_TESTS)\n  set_tests_properties(\"\${t}\" PROPERTIES LABELS \"${T_LABELS}\"${extra})\nendforeach()\n")
   set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${label_script})
 endfunction()
 
