@@ -1,8 +1,14 @@
 // One real GTK folder chooser under Xvfb: opened by the folder browser call,
-// cancelled with a synthetic Escape key from xdotool.
+// cancelled with a synthetic Escape key from xdotool. The test runs on an X
+// server of its own, so moving the keyboard focus cannot disturb other tests
+// that share the suite's display.
 
 #include <gtest/gtest.h>
 #include <gtk/gtk.h>
+
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <string>
 
@@ -20,9 +26,46 @@ namespace {
 // run fails here instead of hanging until the CTest timeout.
 constexpr guint kWatchdogSeconds = 30;
 
+// An Xvfb of the test's own; it reports its display number when it is ready.
+class PrivateDisplay {
+public:
+    bool Start() {
+        gchar* argv[] = {const_cast<gchar*>("Xvfb"),    const_cast<gchar*>("-displayfd"), const_cast<gchar*>("1"),
+                         const_cast<gchar*>("-screen"), const_cast<gchar*>("0"),          const_cast<gchar*>("1024x768x24"),
+                         const_cast<gchar*>("-nolisten"), const_cast<gchar*>("tcp"),      nullptr};
+        gint out = -1;
+        if (!g_spawn_async_with_pipes(nullptr, argv, nullptr,
+                                      static_cast<GSpawnFlags>(G_SPAWN_SEARCH_PATH | G_SPAWN_DO_NOT_REAP_CHILD |
+                                                               G_SPAWN_STDERR_TO_DEV_NULL),
+                                      nullptr, nullptr, &m_pid, nullptr, &out, nullptr, nullptr))
+            return false;
+        m_started = true;
+        std::string number;
+        char c = 0;
+        while (read(out, &c, 1) == 1 && c != '\n') number.push_back(c);
+        close(out);
+        if (number.empty()) return false;
+        display = ":" + number;
+        return true;
+    }
+    ~PrivateDisplay() {
+        if (!m_started) return;
+        kill(m_pid, SIGTERM);
+        waitpid(m_pid, nullptr, 0);
+    }
+
+    std::string display;
+
+private:
+    GPid m_pid = 0;
+    bool m_started = false;
+};
+
 class GtkFolderChooser : public ::testing::Test {
 protected:
     void SetUp() override {
+        if (!m_server.Start()) GTEST_SKIP() << "Xvfb is not available";
+        g_setenv("DISPLAY", m_server.display.c_str(), TRUE);
         if (!gtk_init_check(nullptr, nullptr)) GTEST_SKIP() << "no display";
         SetShellDialogs(CreateGtkShellDialogs());
     }
@@ -30,6 +73,9 @@ protected:
         SetGtkDialogShownHookForTesting(nullptr);
         SetShellDialogs(nullptr);
     }
+
+private:
+    PrivateDisplay m_server;
 };
 
 // Sends Escape to the dialog now and again until it goes: the first key can
