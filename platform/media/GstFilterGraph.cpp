@@ -365,9 +365,11 @@ HRESULT CGstFilterGraph::SetPositions(LONGLONG* current, DWORD currentFlags, LON
     if (!Alive() || m_still.load()) {
         return VFW_E_WRONG_STATE;
     }
+    // A key-frame seek goes to the key frame nearest the target: fast, and
+    // close enough for jumps and slider drags.
     const bool keyFrame = (currentFlags & AM_SEEKING_SeekToKeyFrame) != 0;
     const auto flags = static_cast<GstSeekFlags>(
-        GST_SEEK_FLAG_FLUSH | (keyFrame ? (GST_SEEK_FLAG_KEY_UNIT | GST_SEEK_FLAG_SNAP_BEFORE) : GST_SEEK_FLAG_ACCURATE));
+        GST_SEEK_FLAG_FLUSH | (keyFrame ? (GST_SEEK_FLAG_KEY_UNIT | GST_SEEK_FLAG_SNAP_NEAREST) : GST_SEEK_FLAG_ACCURATE));
     const gint64 ns = target * kNanosecondsPerReferenceTime + m_startOffset.load();
     if (!gst_element_seek_simple(m_pipeline, GST_FORMAT_TIME, flags, ns)) {
         return E_FAIL;
@@ -405,11 +407,16 @@ HRESULT CGstFilterGraph::put_WindowStyle(LONG style) {
 }
 
 HRESULT CGstFilterGraph::put_Visible(LONG visible) {
+    HWND owner = nullptr;
     {
         std::lock_guard<std::mutex> lock(m_windowMutex);
         m_visible = visible != OAFALSE;
+        owner = m_owner;
     }
-    ApplyTarget();
+    m_frames->SetVisible(visible != OAFALSE);
+    if (owner != nullptr) {
+        GetWindowBridge()->ShowVideo(owner, visible != OAFALSE);
+    }
     return S_OK;
 }
 
@@ -426,23 +433,13 @@ HRESULT CGstFilterGraph::SetWindowPosition(LONG left, LONG top, LONG width, LONG
     if (width < 0 || height < 0) {
         return E_INVALIDARG;
     }
+    const RECT rect{left, top, left + width, top + height};
     {
         std::lock_guard<std::mutex> lock(m_windowMutex);
-        m_rect = RECT{left, top, left + width, top + height};
+        m_rect = rect;
     }
-    ApplyTarget();
+    m_frames->SetRect(rect);
     return S_OK;
-}
-
-void CGstFilterGraph::ApplyTarget() {
-    RECT rect;
-    bool visible = false;
-    {
-        std::lock_guard<std::mutex> lock(m_windowMutex);
-        rect = m_rect;
-        visible = m_visible;
-    }
-    m_frames->SetTarget(rect, visible);
 }
 
 HRESULT CGstFilterGraph::GetVideoSize(LONG* width, LONG* height) {

@@ -92,7 +92,6 @@ private:
     GstElement* RefPipeline() const;
     // m_stateMutex held: only the holder replaces the pipeline.
     bool Alive() const { return m_pipeline != nullptr && !m_shutdown.load(); }
-    void ApplyTarget();
 
     const uint32_t m_identity;
     std::shared_ptr<CVideoFrameStore> m_frames;

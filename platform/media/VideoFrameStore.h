@@ -47,6 +47,8 @@ public:
     // Where and whether the video is shown. A visible target of a new size
     // converts the frame held, so a paused video repaints at once. Any thread.
     void SetTarget(const RECT& target, bool visible);
+    void SetRect(const RECT& target);
+    void SetVisible(bool visible);
 
     // Streaming thread. The sample is referenced, not copied.
     void PushSample(GstSample* sample);
@@ -70,11 +72,17 @@ public:
     uint64_t PanelFramesForTesting() const { return m_panelFrames.load(); }
 
 private:
+    // Scales and converts frames to BGRx; keeps its converters while the
+    // formats stay the same.
     struct Converter {
-        GstVideoConverter* converter = nullptr;
+        GstVideoConverter* scale = nullptr;   // to the target size, in the source format
+        GstVideoConverter* colour = nullptr;  // to BGRx
         GstVideoInfo in{};
+        GstVideoInfo mid{};
         GstVideoInfo out{};
+        std::vector<uint8_t> midPixels;
         ~Converter();
+        void Reset();
         // Converts frame into a BGRx buffer of the given size and stride.
         bool Convert(GstSample* sample, uint8_t* dest, int width, int height, int stride);
     };

@@ -11,6 +11,7 @@ public:
     bool GetClientRect(HWND, RECT*) override { return false; }
     void AttachVideo(HWND, std::shared_ptr<CVideoFrameStore>) override {}
     void DetachVideo(HWND, const CVideoFrameStore*) override {}
+    void ShowVideo(HWND, bool) override {}
     void RequestRepaint(HWND) override {}
 };
 

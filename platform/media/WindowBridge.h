@@ -22,13 +22,17 @@ public:
     // Called from the thread that builds or tears down the graph.
     virtual void AttachVideo(HWND owner, std::shared_ptr<CVideoFrameStore> frames) = 0;
     virtual void DetachVideo(HWND owner, const CVideoFrameStore* frames) = 0;
+    // Shows or hides the video over the owner window. Any thread.
+    virtual void ShowVideo(HWND owner, bool visible) = 0;
     // Asks the owner window to repaint its video from the store. Any thread
     // (GStreamer streaming threads included); never waits.
     virtual void RequestRepaint(HWND owner) = 0;
 };
 
-// The bridge in use; a bridge that does nothing (posts fail, no client
-// rectangle) until one is installed. Any thread.
+// The bridge in use. Any thread. Until one is installed it is the window
+// layer's bridge where the library is built with the window layer and that
+// bridge has been installed (InstallWindowLayerBridge), else a bridge that
+// does nothing (posts fail, no client rectangle).
 std::shared_ptr<IWindowBridge> GetWindowBridge();
 void SetWindowBridge(std::shared_ptr<IWindowBridge> bridge);
 

@@ -134,7 +134,9 @@ TEST_F(MediaGraphFakeTest, SnapshotWritesTheImageOfTheGraphKeptForIt) {
 TEST_F(MediaGraphFakeTest, ReadersSurviveOpensAndClosesOnAnotherThread) {
     std::atomic<bool> done{false};
     std::atomic<long> reads{0};
+    std::atomic<bool> started{false};
     std::thread reader([&] {
+        started = true;
         while (!done.load()) {
             LONGLONG value = 0;
             if (auto seeking = g_pMediaSeeking.Get()) {
@@ -155,7 +157,11 @@ TEST_F(MediaGraphFakeTest, ReadersSurviveOpensAndClosesOnAnotherThread) {
             ++reads;
         }
     });
-    for (int i = 0; i < 500; ++i) {
+    while (!started.load()) {
+        std::this_thread::yield();
+    }
+    // At least 500 rounds, and on until the reader has had its share.
+    for (int i = 0; i < 500 || (reads.load() < 1000 && i < 200000); ++i) {
         ASSERT_EQ(0, OpenMediaGraph("clip.ts"));
         ASSERT_EQ(0, CloseMediaGraph());
     }

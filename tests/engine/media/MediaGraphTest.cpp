@@ -103,7 +103,9 @@ TEST_F(MediaGraphTest, ReadersSurviveFiveHundredOpensAndCloses) {
     const std::string clip = Clip("h264.mov");
     std::atomic<bool> done{false};
     std::atomic<long> reads{0};
+    std::atomic<bool> started{false};
     std::thread reader([&] {
+        started = true;
         while (!done.load()) {
             LONGLONG value = 0;
             if (auto seeking = g_pMediaSeeking.Get()) {
@@ -123,6 +125,9 @@ TEST_F(MediaGraphTest, ReadersSurviveFiveHundredOpensAndCloses) {
             ++reads;
         }
     });
+    while (!started.load()) {
+        std::this_thread::yield();
+    }
     for (int i = 0; i < 500; ++i) {
         ASSERT_EQ(0, OpenMediaGraph(clip.c_str())) << i;
         ASSERT_EQ(0, CloseMediaGraph());

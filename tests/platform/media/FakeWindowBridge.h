@@ -51,6 +51,7 @@ public:
         std::lock_guard<std::mutex> lock(m_mutex);
         m_attached.erase(owner);
     }
+    void ShowVideo(HWND, bool) override {}
     void RequestRepaint(HWND owner) override {
         std::shared_ptr<CVideoFrameStore> frames;
         {

@@ -102,18 +102,18 @@ TEST_F(GstFilterGraphTest, PositionAdvancesWhilePlayingAndHoldsWhilePaused) {
 }
 
 // Key frames every second. QuickTime files index their key frames, so the
-// seek lands on the one before the target; the transport-stream demuxer
-// estimates, and lands somewhat earlier.
-TEST_F(GstFilterGraphTest, KeyFrameSeekLandsOnAKeyFrameBeforeTheTarget) {
+// seek lands on the one nearest the target; the transport-stream demuxer
+// estimates, and lands within a second or so of it.
+TEST_F(GstFilterGraphTest, KeyFrameSeekLandsOnAKeyFrameNearTheTarget) {
     const struct {
         const char* clip;
         double earliest;
         double latest;
-    } cases[] = {{"h264.mov", 1.95, 2.05}, {"h264.ts", 0.5, 2.55}};
+    } cases[] = {{"h264.mov", 1.95, 2.05}, {"h264.ts", 0.5, 3.05}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.clip);
         ASSERT_EQ(S_OK, Open(c.clip));
-        LONGLONG target = 2 * kUnitsPerSecond + kUnitsPerSecond / 2;
+        LONGLONG target = 2 * kUnitsPerSecond + kUnitsPerSecond * 3 / 10;
         ASSERT_EQ(S_OK, m_graph->SetPositions(&target, AM_SEEKING_AbsolutePositioning | AM_SEEKING_SeekToKeyFrame,
                                               nullptr, AM_SEEKING_NoPositioning));
         OAFilterState state = State_Stopped;
