@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 #include <string>
 
 #include "platform/ui/gdi/GdiObjects.h"
@@ -119,8 +120,9 @@ int DrawText(HDC h, std::string_view text, RECT* rect, UINT format) {
     const PreparedText prepared = Prepare(text, format);
     const bool measureOnly = (format & DT_CALCRECT) != 0;
     cairo_t* cr = measureOnly ? nullptr : CreateCairo(*dc);
-    Scratch scratch;
-    PangoLayout* layout = MakeLayout(cr ? cr : scratch.cr, dc->font.get(), prepared);
+    std::optional<Scratch> scratch;
+    if (!cr) scratch.emplace();
+    PangoLayout* layout = MakeLayout(cr ? cr : scratch->cr, dc->font.get(), prepared);
     const int boxWidth = rect->right - rect->left;
     const int boxHeight = rect->bottom - rect->top;
     if ((format & DT_WORDBREAK) && !(format & DT_SINGLELINE) && boxWidth > 0) {
