@@ -6,7 +6,7 @@ packages=(
   # tool chain and tests
   cmake ninja-build g++ clang pkg-config libgtest-dev libgmock-dev
   # window, drawing and text
-  libgtk-3-dev libx11-dev libxext-dev libxss-dev fonts-noto-cjk fonts-dejavu-core
+  libgtk-3-dev libx11-dev libxext-dev libxss-dev libpng-dev fonts-noto-cjk fonts-dejavu-core
   # media
   libgstreamer1.0-dev libgstreamer-plugins-base1.0-dev gstreamer1.0-tools
   gstreamer1.0-plugins-base gstreamer1.0-plugins-good gstreamer1.0-plugins-bad gstreamer1.0-libav
