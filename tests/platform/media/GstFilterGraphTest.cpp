@@ -177,6 +177,20 @@ TEST_F(GstFilterGraphTest, StillPicturesAreHeldWithoutEndEvent) {
     }
 }
 
+#ifdef OSTREL_IDLE_PICTURE
+// The picture the build writes for the engine's idle screen.
+TEST_F(GstFilterGraphTest, TheIdlePicturePlaysAsABlackStill) {
+    m_graph = std::make_shared<CGstFilterGraph>();
+    ASSERT_EQ(S_OK, m_graph->RenderFile(OSTREL_IDLE_PICTURE, nullptr));
+    EXPECT_TRUE(m_graph->IsStillPicture());
+    m_graph->put_Owner(reinterpret_cast<OAHWND>(kOwner));
+    m_graph->SetWindowPosition(0, 0, 64, 48);
+    uint8_t bgr[3] = {255, 255, 255};
+    ASSERT_TRUE(m_bridge->PaintedPixel(32, 24, bgr));
+    EXPECT_EQ(0, bgr[0] + bgr[1] + bgr[2]);
+}
+#endif
+
 TEST_F(GstFilterGraphTest, UnplayableFilesFailToRenderAndLeaveNothingBehind) {
     for (const char* clip : {"empty.ts", "corrupt.ts"}) {
         SCOPED_TRACE(clip);
