@@ -3,9 +3,11 @@
 
 #include <gtk/gtk.h>
 
+#include "platform/ui/core/WinApi.h"
 #include "platform/ui/dialogs/MessageBox.h"
 #include "platform/ui/dialogs/ShellDialogs.h"
 #include "platform/ui/dialogs/ShellDialogsTesting.h"
+#include "platform/ui/gtk/GtkBackend.h"
 
 namespace ostrel::ui {
 namespace {
@@ -13,6 +15,12 @@ namespace {
 std::function<void(GtkWidget*)>& ShownHook() {
     static std::function<void(GtkWidget*)> hook;
     return hook;
+}
+
+// The owner's native window, so the dialog stays above the full-screen player.
+GtkWindow* ParentOf(HWND owner) {
+    if (!owner || !IsWindow(owner)) return nullptr;
+    return gtk::GetNativeWindow(GetAncestor(owner, GA_ROOT));
 }
 
 gint RunDialog(GtkWidget* dialog) {
@@ -37,7 +45,7 @@ std::optional<std::string> TakeFilename(GtkWidget* dialog) {
 class GtkShellDialogs final : public ShellDialogs {
 public:
     std::optional<std::string> ChooseFolder(const FolderRequest& request) override {
-        GtkWidget* dialog = gtk_file_chooser_dialog_new(request.prompt.c_str(), nullptr,
+        GtkWidget* dialog = gtk_file_chooser_dialog_new(request.prompt.c_str(), ParentOf(request.owner),
                                                         GTK_FILE_CHOOSER_ACTION_SELECT_FOLDER, "_Cancel",
                                                         GTK_RESPONSE_CANCEL, "_Select", GTK_RESPONSE_ACCEPT, nullptr);
         gtk_file_chooser_set_local_only(GTK_FILE_CHOOSER(dialog), TRUE);
@@ -51,8 +59,9 @@ public:
     }
 
     std::optional<std::string> ChooseSaveFile(const SaveRequest& request) override {
-        GtkWidget* dialog = gtk_file_chooser_dialog_new("Save As", nullptr, GTK_FILE_CHOOSER_ACTION_SAVE, "_Cancel",
-                                                        GTK_RESPONSE_CANCEL, "_Save", GTK_RESPONSE_ACCEPT, nullptr);
+        GtkWidget* dialog =
+            gtk_file_chooser_dialog_new("Save As", ParentOf(request.owner), GTK_FILE_CHOOSER_ACTION_SAVE, "_Cancel",
+                                        GTK_RESPONSE_CANCEL, "_Save", GTK_RESPONSE_ACCEPT, nullptr);
         GtkFileChooser* chooser = GTK_FILE_CHOOSER(dialog);
         gtk_file_chooser_set_local_only(chooser, TRUE);
         gtk_file_chooser_set_do_overwrite_confirmation(chooser, request.confirmOverwrite);
@@ -80,8 +89,8 @@ public:
             default: break;
         }
         // "%s" keeps the text from being read as a format.
-        GtkWidget* dialog = gtk_message_dialog_new(nullptr, GTK_DIALOG_MODAL, kind, GTK_BUTTONS_NONE, "%s",
-                                                   request.text.c_str());
+        GtkWidget* dialog = gtk_message_dialog_new(ParentOf(request.owner), GTK_DIALOG_MODAL, kind,
+                                                   GTK_BUTTONS_NONE, "%s", request.text.c_str());
         gtk_window_set_title(GTK_WINDOW(dialog), request.caption.c_str());
         struct Button {
             const char* label;
@@ -90,7 +99,9 @@ public:
         std::vector<Button> buttons;
         switch (request.type & MB_TYPEMASK) {
             case MB_OKCANCEL: buttons = {{"_OK", IDOK}, {"_Cancel", IDCANCEL}}; break;
-            case MB_ABORTRETRYIGNORE: buttons = {{"_Abort", IDABORT}, {"_Retry", IDRETRY}, {"_Ignore", IDIGNORE}}; break;
+            case MB_ABORTRETRYIGNORE:
+                buttons = {{"_Abort", IDABORT}, {"_Retry", IDRETRY}, {"_Ignore", IDIGNORE}};
+                break;
             case MB_YESNOCANCEL: buttons = {{"_Yes", IDYES}, {"_No", IDNO}, {"_Cancel", IDCANCEL}}; break;
             case MB_YESNO: buttons = {{"_Yes", IDYES}, {"_No", IDNO}}; break;
             case MB_RETRYCANCEL: buttons = {{"_Retry", IDRETRY}, {"_Cancel", IDCANCEL}}; break;

@@ -124,7 +124,8 @@ BOOL Transfer(HDC dstHandle, int x, int y, int w, int h, HDC srcHandle, int xs, 
     for (const cairo_rectangle_int_t& r : ClippedRects(*dst, RECT{x, y, x + w, y + h})) {
         const int xBegin = std::max(r.x, 0), xEnd = std::min(r.x + r.width, out.width);
         for (int yy = std::max(r.y, 0); yy < std::min(r.y + r.height, out.height); ++yy) {
-            const int sy = unscaled ? sy0 + (yy - dy0) : sy0 + static_cast<int>((2LL * (yy - dy0) + 1) * hs / (2LL * h));
+            const int sy =
+                unscaled ? sy0 + (yy - dy0) : sy0 + static_cast<int>((2LL * (yy - dy0) + 1) * hs / (2LL * h));
             if (sy < source.bounds.top || sy >= source.bounds.bottom) continue;
             if (unscaled) {
                 // Source columns follow destination columns one for one.

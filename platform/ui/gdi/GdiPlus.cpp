@@ -87,7 +87,9 @@ Status ImageAttributes::ClearColorMatrix(ColorAdjustType) {
     return Ok;
 }
 
-Matrix::Matrix(REAL m11, REAL m12, REAL m21, REAL m22, REAL dx, REAL dy) { cairo_matrix_init(&m_m, m11, m12, m21, m22, dx, dy); }
+Matrix::Matrix(REAL m11, REAL m12, REAL m21, REAL m22, REAL dx, REAL dy) {
+    cairo_matrix_init(&m_m, m11, m12, m21, m22, dx, dy);
+}
 
 Status Matrix::Multiply(const Matrix* other, MatrixOrder order) {
     if (!other) return InvalidParameter;

@@ -123,7 +123,8 @@ int GetObject(AnyGdiObject any, int size, void* out) {
 }
 
 void GdiBitmapPixelsChanged(HBITMAP h) {
-    if (auto bmp = FindBitmap(reinterpret_cast<HGDIOBJ>(h)); bmp && bmp->surface) cairo_surface_mark_dirty(bmp->surface);
+    auto bmp = FindBitmap(reinterpret_cast<HGDIOBJ>(h));
+    if (bmp && bmp->surface) cairo_surface_mark_dirty(bmp->surface);
 }
 
 COLORREF GetSysColor(int index) {

@@ -66,7 +66,8 @@ TEST(Png, BadBytesGiveAnEmptyPictureAndAStatus) {
 TEST(Pictures, DrawAtPixelSizeWhateverTheFileResolution) {
     // A 3 x 2 picture that says it is 300 dpi still covers 3 x 2 device pixels.
     constexpr int k300DpiInDotsPerMetre = 11811;
-    auto bmp = Decode(MakePng(3, 2, std::vector<uint32_t>(6, 0xFFFF0000u), PngOptions{.dotsPerMetre = k300DpiInDotsPerMetre}));
+    auto bmp = Decode(
+        MakePng(3, 2, std::vector<uint32_t>(6, 0xFFFF0000u), PngOptions{.dotsPerMetre = k300DpiInDotsPerMetre}));
     MemoryDC m(6, 4);
     Gdiplus::Graphics g(m.dc);
     ASSERT_EQ(g.DrawImage(bmp.get(), 1, 1), Gdiplus::Ok);
