@@ -4,6 +4,7 @@
 
 #include <map>
 #include <memory>
+#include <vector>
 
 #include "platform/ui/core/WindowInternal.h"
 #include "platform/ui/gdi/CDC.h"
@@ -21,17 +22,25 @@ std::map<HWND, std::unique_ptr<CWnd>>& Temporaries() {
     return temps;
 }
 
-// A descendant with this id that has an object: direct children first.
-CWnd* FindDescendantWithObject(HWND parent, UINT id) {
-    for (HWND c = ::GetWindow(parent, GW_CHILD); c; c = ::GetWindow(c, GW_HWNDNEXT)) {
-        if (static_cast<UINT>(::GetDlgCtrlID(c)) == id) {
-            if (CWnd* w = CWnd::FromHandlePermanent(c)) return w;
-        }
+// Hands the message being handled to the deepest window under `parent` with
+// control id `id` whose object wants it. A same-id child is searched inside
+// before it answers itself, because a wrapper window (a scroll-bar frame)
+// takes the id of the control it wraps while the control, deeper down, is
+// the one that asked; other children's subtrees come after.
+bool ReflectToDescendant(HWND parent, UINT id) {
+    std::vector<HWND> children;
+    for (HWND c = ::GetWindow(parent, GW_CHILD); c; c = ::GetWindow(c, GW_HWNDNEXT)) children.push_back(c);
+    for (HWND c : children) {
+        if (!::IsWindow(c) || static_cast<UINT>(::GetDlgCtrlID(c)) != id) continue;
+        if (ReflectToDescendant(c, id)) return true;
+        CWnd* w = CWnd::FromHandlePermanent(c);
+        if (w && w->SendChildNotifyLastMsg()) return true;
     }
-    for (HWND c = ::GetWindow(parent, GW_CHILD); c; c = ::GetWindow(c, GW_HWNDNEXT)) {
-        if (CWnd* w = FindDescendantWithObject(c, id)) return w;
+    for (HWND c : children) {
+        if (!::IsWindow(c) || static_cast<UINT>(::GetDlgCtrlID(c)) == id) continue;
+        if (ReflectToDescendant(c, id)) return true;
     }
-    return nullptr;
+    return false;
 }
 
 }  // namespace
@@ -530,9 +539,7 @@ void CWnd::OnDrawItem(int, LPDRAWITEMSTRUCT dis) {
 }
 void CWnd::OnMeasureItem(int, LPMEASUREITEMSTRUCT mis) {
     if (mis && mis->CtlType != ODT_MENU) {
-        if (CWnd* child = FindDescendantWithObject(m_hWnd, mis->CtlID)) {
-            if (child->SendChildNotifyLastMsg()) return;
-        }
+        if (ReflectToDescendant(m_hWnd, mis->CtlID)) return;
     }
     Default();
 }

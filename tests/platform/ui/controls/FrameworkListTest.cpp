@@ -140,7 +140,7 @@ TEST_F(FrameworkListTest, RowsStillReachTheListAfterItMovesIntoAnotherParent) {
     Remeasure();
     for (int i = 0; i < 3; ++i) list.InsertItem(i, "clip.ts");
     CWnd frame;
-    ASSERT_TRUE(frame.CreateEx(0, nullptr, "frame", WS_CHILD | WS_VISIBLE, RECT{400, 10, 620, 410}, &dialog, 300));
+    ASSERT_TRUE(frame.CreateEx(0, nullptr, "frame", WS_CHILD | WS_VISIBLE, RECT{400, 10, 620, 410}, &dialog, kListId));
     CWnd limit;
     ASSERT_TRUE(limit.Create(nullptr, "LIMIT", WS_CHILD | WS_VISIBLE, RECT{0, 0, 203, 400}, &frame, 200));
     list.SetParent(&limit);

@@ -314,5 +314,65 @@ TEST_F(CWndTest, TemporaryObjectsWrapForeignWindowsAndGoWithThem) {
     EXPECT_FALSE(IsWindow(c)) << "the object's end destroys its window";
 }
 
+
+class CRowHeightWnd : public CWnd {
+public:
+    UINT height = 0;
+    int asked = 0;
+    void MeasureItem(LPMEASUREITEMSTRUCT mis) {
+        ++asked;
+        mis->itemHeight = height;
+    }
+    DECLARE_MESSAGE_MAP()
+};
+
+BEGIN_MESSAGE_MAP(CRowHeightWnd, CWnd)
+    ON_WM_MEASUREITEM_REFLECT()
+END_MESSAGE_MAP()
+
+// The row height the parent's answer to WM_MEASUREITEM leaves, starting from 18.
+UINT MeasuredHeight(CWnd& parent, UINT id, UINT type = ODT_LISTVIEW) {
+    MEASUREITEMSTRUCT mis;
+    mis.CtlType = type;
+    mis.CtlID = id;
+    mis.itemHeight = 18;
+    parent.SendMessage(WM_MEASUREITEM, id, reinterpret_cast<LPARAM>(&mis));
+    return mis.itemHeight;
+}
+
+TEST_F(CWndTest, RowHeightRequestsReachTheDeepestWindowWithTheIdThatWantsThem) {
+    constexpr UINT kListId = 1012;
+    CWnd dialog;
+    ASSERT_TRUE(dialog.CreateEx(0, nullptr, "dialog", WS_POPUP | WS_VISIBLE, CRect(0, 0, 400, 300), nullptr, 0));
+    // A list wrapped the way skinned scroll bars wrap it: a frame carrying the
+    // list's id, then a clipping child, then the list.
+    CWnd frame;
+    ASSERT_TRUE(frame.Create(nullptr, "frame", WS_VISIBLE, CRect(10, 10, 210, 210), &dialog, kListId));
+    CWnd limit;
+    ASSERT_TRUE(limit.Create(nullptr, "LIMIT", WS_VISIBLE, CRect(0, 0, 180, 200), &frame, 200));
+    CRowHeightWnd list;
+    list.height = 32;
+    ASSERT_TRUE(list.Create(nullptr, "list", WS_VISIBLE, CRect(0, 0, 200, 200), &limit, kListId));
+
+    EXPECT_EQ(MeasuredHeight(dialog, kListId), 32u);
+    EXPECT_EQ(MeasuredHeight(dialog, kListId, ODT_MENU), 18u) << "menu items are never reflected";
+    EXPECT_EQ(MeasuredHeight(dialog, 77), 18u) << "no window has the id";
+    EXPECT_EQ(list.asked, 1);
+
+    // A same-id child that wants the request itself still lets a same-id
+    // window inside it answer first, and answers once that one is gone.
+    CRowHeightWnd outer;
+    outer.height = 40;
+    ASSERT_TRUE(outer.Create(nullptr, "outer", WS_VISIBLE, CRect(220, 10, 320, 110), &dialog, 1013));
+    CRowHeightWnd inner;
+    inner.height = 24;
+    ASSERT_TRUE(inner.Create(nullptr, "inner", WS_VISIBLE, CRect(0, 0, 50, 50), &outer, 1013));
+    EXPECT_EQ(MeasuredHeight(dialog, 1013), 24u);
+    EXPECT_EQ(outer.asked, 0);
+    inner.DestroyWindow();
+    EXPECT_EQ(MeasuredHeight(dialog, 1013), 40u);
+    EXPECT_EQ(list.asked, 1);
+}
+
 }  // namespace
 }  // namespace ostrel::ui::test
