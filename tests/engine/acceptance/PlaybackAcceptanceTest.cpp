@@ -18,7 +18,6 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
-#include <memory>
 #include <set>
 #include <string>
 #include <vector>
@@ -30,14 +29,13 @@
 #include "platform/ui/core/Backend.h"
 #include "platform/ui/core/WinApi.h"
 #include "platform/ui/gdi/Gdi.h"
+#include "platform/media/WindowBridge.h"
+#include "platform/media/ui/WindowLayerBridge.h"
 #include "platform/ui/gtk/GtkBackend.h"
-#include "tests/engine/acceptance/PanelVideoBridge.h"
 #include "tests/platform/media/MediaFixtures.h"
 
 namespace {
 
-using ostrel::acceptance::CPanelVideoBridge;
-using ostrel::acceptance::WM_PANEL_REPAINT;
 using ostrel::media::testing::Clip;
 
 constexpr unsigned kWatchdogSeconds = 30;
@@ -48,7 +46,7 @@ constexpr RECT kHostRect{50, 50, 450, 350};
 constexpr RECT kPanelRect{40, 30, 360, 270};  // 320 x 240 in the host's client area
 constexpr int kPanelWidth = kPanelRect.right - kPanelRect.left;
 constexpr int kPanelHeight = kPanelRect.bottom - kPanelRect.top;
-// What the panel shows while no graph draws into it: no clip has this colour.
+// What the panel shows where no video window of the graph covers it.
 constexpr COLORREF kEmptyPanel = RGB(255, 0, 255);
 constexpr UINT_PTR kHoldTimer = 7;
 constexpr UINT kHoldMs = 300;
@@ -57,7 +55,6 @@ constexpr LONGLONG kUnitsPerSecond = 10'000'000;  // 100-nanosecond units
 // What the host window saw, in order.
 struct HostRecord {
     CTamrikPlayerLogic* logic = nullptr;
-    CPanelVideoBridge* bridge = nullptr;
     std::vector<PlayerState> notices;  // the state read on each WM_PLAYER_STATE
     std::vector<LONG> events;          // graph events drained on WM_GRAPH_NOTIFY
     bool timerFired = false;
@@ -111,22 +108,18 @@ LRESULT HostProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     }
 }
 
-// The video panel: the graph's latest frame, or a colour no clip has.
+// The video panel: the graph's video window covers it while a graph draws
+// into it; where none does, a colour no clip has.
 LRESULT PanelProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
-    case WM_PANEL_REPAINT:
-        InvalidateRect(hwnd, nullptr, FALSE);
-        return 0;
     case WM_ERASEBKGND:
         return 1;
     case WM_PAINT: {
         PAINTSTRUCT ps;
         HDC dc = BeginPaint(hwnd, &ps);
-        if (g_host == nullptr || g_host->bridge == nullptr || !g_host->bridge->PaintPanel(hwnd, dc)) {
-            RECT client{};
-            GetClientRect(hwnd, &client);
-            FillSolidRect(dc, &client, kEmptyPanel);
-        }
+        RECT client{};
+        GetClientRect(hwnd, &client);
+        FillSolidRect(dc, &client, kEmptyPanel);
         EndPaint(hwnd, &ps);
         return 0;
     }
@@ -197,10 +190,8 @@ protected:
         panel.lpszClassName = kPanelClass;
         RegisterClass(&panel);
         ostrel::ui::SetBackend(ostrel::ui::gtk::MakeGtkBackend());
-
-        m_bridge = std::make_shared<CPanelVideoBridge>();
-        ostrel::media::SetWindowBridge(m_bridge);
-        m_record.bridge = m_bridge.get();
+        // The graph draws and posts through the window layer, as in the player.
+        ASSERT_TRUE(ostrel::media::InstallWindowLayerBridge());
         m_record.logic = &m_logic;
         g_host = &m_record;
 
@@ -212,9 +203,6 @@ protected:
                                  kPanelWidth, kPanelHeight, m_host,
                                  reinterpret_cast<HMENU>(static_cast<intptr_t>(kPanelId)), nullptr, nullptr);
         ASSERT_NE(m_panel, nullptr);
-        RECT client{};
-        GetClientRect(m_panel, &client);
-        m_bridge->SetClientRect(m_panel, client);
         ShowWindow(m_host, SW_SHOW);
     }
 
@@ -303,7 +291,6 @@ protected:
         return colours.size() >= 6;
     }
 
-    std::shared_ptr<CPanelVideoBridge> m_bridge;
     CMediaPlayerGraph m_graph;
     CTamrikPlayerLogic m_logic{m_graph};
     HostRecord m_record;
@@ -322,6 +309,8 @@ TEST_F(PlaybackAcceptanceTest, AClipPlaysPausesResumesStopsAndEndsInTheVideoPane
     StartEngine();
     ASSERT_TRUE(WaitForNotices(1));
     EXPECT_EQ(m_record.notices, std::vector<PlayerState>{STATE_STOPPED});
+    EXPECT_EQ(g_bGraphUp.load(), 1) << "the idle picture's graph runs";
+    const uint32_t idleGraph = CurrentMediaGraphId();
     ASSERT_TRUE(RunLoopUntil([&] { return PanelIsBlack(); })) << std::hex << PanelPixel(10, 10).value;
 
     // When a recording is opened, both notices of the open read the playing
@@ -330,6 +319,7 @@ TEST_F(PlaybackAcceptanceTest, AClipPlaysPausesResumesStopsAndEndsInTheVideoPane
     ASSERT_TRUE(WaitForNotices(3));
     EXPECT_EQ(m_record.notices[1], STATE_PLAYING);
     EXPECT_EQ(m_record.notices[2], STATE_PLAYING);
+    EXPECT_NE(CurrentMediaGraphId(), idleGraph);
     EXPECT_NEAR(static_cast<double>(Duration()) / kUnitsPerSecond, 3.0, 0.2);
     ASSERT_TRUE(RunLoopUntil([&] { return PanelShowsAPicture(); })) << std::hex << PanelPixel(10, 10).value;
     ASSERT_TRUE(RunLoopUntil([&] { return Position() > kUnitsPerSecond / 4; })) << Position();
