@@ -362,7 +362,14 @@ LRESULT CWnd::Default() {
     return DefWindowProc(m.message, m.wParam, m.lParam);
 }
 
-const MSG* CWnd::GetCurrentMessage() { return &g_current; }
+const MSG* CWnd::GetCurrentMessage() {
+    // A sent message has no time or point of its own: like the platform, report
+    // those of the last queued message retrieved.
+    const MSG& last = ostrel::ui::core::detail::LastRetrieved();
+    g_current.time = last.time;
+    g_current.pt = last.pt;
+    return &g_current;
+}
 
 CWnd* CWnd::GetParent() const { return FromHandle(::GetParent(m_hWnd)); }
 CWnd* CWnd::SetParent(CWnd* newParent) {

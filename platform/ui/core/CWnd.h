@@ -79,6 +79,8 @@ public:
 
     // Default handling of the message being handled now.
     LRESULT Default();
+    // The message being handled now; its time and pt (screen coordinates) are
+    // those of the last queued message retrieved, even for a sent message.
     static const MSG* GetCurrentMessage();
     WNDPROC m_pfnSuper = nullptr;  // the procedure before subclassing (DefWindowProc target)
 

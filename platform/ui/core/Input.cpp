@@ -249,6 +249,7 @@ void ProcessKey(const InputEvent& ev) {
     msg.lParam = lp;
     msg.time = static_cast<DWORD>(Now());
     msg.pt = s.cursor;
+    NoteRetrieved(msg);
     if (FrameworkPreTranslate(&msg)) return;  // consumed: neither dispatched nor translated into a character
     // A filter may have rewritten the message in place.
     if (Window* w = Get(msg.hwnd)) Call(w, msg.message, msg.wParam, msg.lParam);

@@ -44,6 +44,7 @@ std::vector<TimerEntry> g_timers;          // UI thread
 UINT_PTR g_nextThreadTimerId = 0x7000;
 bool g_quit = false;
 int g_quitCode = 0;
+MSG g_lastRetrieved;                       // UI thread
 
 bool PopPosted(Posted* out) {
     std::lock_guard<std::mutex> lock(g_postMutex);
@@ -77,7 +78,9 @@ bool FireOneTimer() {
     msg.wParam = due->id;
     msg.lParam = reinterpret_cast<LPARAM>(due->proc);
     msg.time = static_cast<DWORD>(now);
+    ::GetCursorPos(&msg.pt);
     if (due->proc) {
+        core::detail::NoteRetrieved(msg);
         due->proc(due->hwnd, WM_TIMER, due->id, msg.time);
     } else {
         core::detail::DispatchQueued(msg);
@@ -132,8 +135,13 @@ void EnsureUiThread() {
 
 uint64_t Now() { return os::GetTickCountMs(); }
 
+void NoteRetrieved(const MSG& msg) { g_lastRetrieved = msg; }
+
+const MSG& LastRetrieved() { return g_lastRetrieved; }
+
 void DispatchQueued(MSG& msg) {
     if (msg.hwnd && !Get(msg.hwnd)) return;
+    NoteRetrieved(msg);
     if (FrameworkPreTranslate(&msg)) return;
     if (!msg.hwnd) return;
     if (Window* w = Get(msg.hwnd)) Call(w, msg.message, msg.wParam, msg.lParam);
@@ -204,6 +212,7 @@ void ShutdownWindowLayer() {
     g_timers.clear();
     detail::ResetInput();
     g_quit = false;
+    g_lastRetrieved = MSG{};
 }
 
 }  // namespace ostrel::ui::core

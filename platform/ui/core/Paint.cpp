@@ -122,6 +122,7 @@ void PaintWindow(Window* w) {
         msg.hwnd = h;
         msg.message = WM_PAINT;
         msg.time = static_cast<DWORD>(Now());
+        ::GetCursorPos(&msg.pt);
         DispatchQueued(msg);
         // A handler that neither begins painting nor validates would be asked
         // again and again; its region is dropped instead.

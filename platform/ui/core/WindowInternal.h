@@ -126,6 +126,11 @@ void InvalidateTreeMode(Window* w, const RECT* clientRect, bool erase, int child
 
 // Queued dispatch: PreTranslateMessage on the target and its ancestors, then the procedure.
 void DispatchQueued(MSG& msg);
+// The time and cursor position of the last queued message taken for
+// dispatch; the framework reports them with whatever message it is handling,
+// sent ones included, as the platform does.
+void NoteRetrieved(const MSG& msg);
+const MSG& LastRetrieved();
 
 // Native children.
 void UpdateNativeChildren(Window* w);  // w and its subtree

@@ -374,5 +374,46 @@ TEST_F(CWndTest, RowHeightRequestsReachTheDeepestWindowWithTheIdThatWantsThem) {
     EXPECT_EQ(list.asked, 1);
 }
 
+
+// Records where the cursor was, by GetCurrentMessage, for the messages it is given.
+class CPointWnd : public CWnd {
+public:
+    std::vector<std::pair<UINT, POINT>> seen;
+    CWnd* forwardTo = nullptr;  // sent WM_USER + 8 from inside WM_USER + 7
+
+protected:
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override {
+        if (message == WM_MOUSEMOVE || message == WM_TIMER || message == WM_USER + 7 || message == WM_USER + 8) {
+            seen.emplace_back(message, GetCurrentMessage()->pt);
+        }
+        if (message == WM_USER + 7 && forwardTo) forwardTo->SendMessage(WM_USER + 8, 0, 0);
+        return CWnd::WindowProc(message, wParam, lParam);
+    }
+};
+
+MATCHER_P3(SeenAt, message, x, y, "") { return arg.first == message && arg.second.x == x && arg.second.y == y; }
+
+TEST_F(CWndTest, TheCurrentMessageCarriesTheCursorOfTheLastQueuedMessage) {
+    CPointWnd top;
+    ASSERT_TRUE(top.CreateEx(0, nullptr, "top", WS_POPUP | WS_VISIBLE, CRect(100, 50, 400, 250), nullptr, 0));
+    CPointWnd child;
+    ASSERT_TRUE(child.Create(nullptr, "child", WS_VISIBLE, CRect(20, 30, 140, 130), &top, 1));
+    child.forwardTo = &top;
+
+    headless->MoveMouse(top.m_hWnd, POINT{40, 60});
+    Pump();
+    child.PostMessage(WM_USER + 7, 0, 0);  // a message sent from its handler sees the same point
+    Pump();
+    headless->MoveMouse(top.m_hWnd, POINT{5, 5});
+    Pump();
+    child.SetTimer(1, 10, nullptr);
+    headless->RunFor(10);
+    child.KillTimer(1);
+
+    EXPECT_THAT(child.seen, ElementsAre(SeenAt(WM_MOUSEMOVE, 140, 110), SeenAt(WM_USER + 7, 140, 110),
+                                        SeenAt(WM_TIMER, 105, 55)));
+    EXPECT_THAT(top.seen, ElementsAre(SeenAt(WM_USER + 8, 140, 110), SeenAt(WM_MOUSEMOVE, 105, 55)));
+}
+
 }  // namespace
 }  // namespace ostrel::ui::test
