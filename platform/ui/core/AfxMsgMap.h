@@ -77,6 +77,13 @@ protected:                                              \
     OSTREL_MSG_ENTRY(WM_NOTIFY, WM_NOTIFY, (code), (id), (lastId),                               \
                      (self->*(fn))(static_cast<UINT>(reinterpret_cast<NMHDR*>(lParam)->idFrom),  \
                                    reinterpret_cast<NMHDR*>(lParam), pResult); return TRUE;)
+// The extended forms: the handler gets the sender's id and returns FALSE to
+// leave the notification unhandled, so the window's default procedure gets it.
+#define ON_NOTIFY_EX_RANGE(code, id, lastId, fn)                                                 \
+    OSTREL_MSG_ENTRY(WM_NOTIFY, WM_NOTIFY, (code), (id), (lastId),                               \
+                     return (self->*(fn))(static_cast<UINT>(reinterpret_cast<NMHDR*>(lParam)->idFrom), \
+                                          reinterpret_cast<NMHDR*>(lParam), pResult);)
+#define ON_NOTIFY_EX(code, id, fn) ON_NOTIFY_EX_RANGE(code, id, id, fn)
 
 // Reflected notifications, handled by the child that sent them.
 #define ON_CONTROL_REFLECT(code, fn)                                                             \

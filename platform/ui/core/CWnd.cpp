@@ -304,8 +304,8 @@ BOOL CWnd::OnNotify(WPARAM, LPARAM lParam, LRESULT* result) {
     if (header->hwndFrom && ReflectLastMsg(header->hwndFrom, result)) return TRUE;
     const AFX_MSGMAP_ENTRY* e = FindMessageEntry(WM_NOTIFY, header->code, static_cast<UINT>(header->idFrom));
     if (!e) return FALSE;
-    e->pfn(this, WM_NOTIFY, static_cast<WPARAM>(header->idFrom), lParam, result);
-    return TRUE;
+    // An extended handler's FALSE leaves the notification to the default procedure.
+    return e->pfn(this, WM_NOTIFY, static_cast<WPARAM>(header->idFrom), lParam, result);
 }
 
 BOOL CWnd::OnChildNotify(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result) {

@@ -415,5 +415,63 @@ TEST_F(CWndTest, TheCurrentMessageCarriesTheCursorOfTheLastQueuedMessage) {
     EXPECT_THAT(top.seen, ElementsAre(SeenAt(WM_USER + 8, 140, 110), SeenAt(WM_MOUSEMOVE, 105, 55)));
 }
 
+
+constexpr UINT kNeedText = 0u - 530u;
+constexpr UINT kPicked = 0u - 531u;
+
+class CTipOwner : public CWnd {
+public:
+    UINT declineId = 0xFFFFFFFFu;
+    std::vector<UINT> asked;
+
+protected:
+    BOOL OnNeedText(UINT id, NMHDR* hdr, LRESULT* result) {
+        asked.push_back(id);
+        if (hdr->idFrom != id || id == declineId) return FALSE;
+        *result = 100 + static_cast<LRESULT>(id);
+        return TRUE;
+    }
+    BOOL OnPicked(UINT id, NMHDR*, LRESULT* result) {
+        *result = 1000 + static_cast<LRESULT>(id);
+        return TRUE;
+    }
+    DECLARE_MESSAGE_MAP()
+};
+
+BEGIN_MESSAGE_MAP(CTipOwner, CWnd)
+    ON_NOTIFY_EX_RANGE(kNeedText, 0, 0xFFFF, &CTipOwner::OnNeedText)
+    ON_NOTIFY_EX(kPicked, 5, &CTipOwner::OnPicked)
+END_MESSAGE_MAP()
+
+TEST_F(CWndTest, ExtendedNotifyHandlersSeeTheSenderIdAndMayLeaveTheNotificationToTheDefault) {
+    CTipOwner owner;
+    owner.declineId = 3;
+    ASSERT_TRUE(owner.CreateEx(0, kRecClass, "owner", WS_POPUP | WS_VISIBLE, CRect(0, 0, 100, 100), nullptr, 0));
+    HWND tip = Child(owner.m_hWnd, 9, RECT{0, 0, 10, 10});  // a sender without an object: nothing is reflected
+    Hook(owner.m_hWnd, [](HWND, UINT m, WPARAM, LPARAM) -> std::optional<LRESULT> {
+        if (m == WM_NOTIFY) return 55;  // the default procedure's answer
+        return std::nullopt;
+    });
+    const auto send = [&](UINT code, UINT_PTR id) {
+        NMHDR hdr{tip, id, code};
+        return owner.SendMessage(WM_NOTIFY, id, reinterpret_cast<LPARAM>(&hdr));
+    };
+    const struct {
+        UINT code;
+        UINT_PTR id;
+        LRESULT result;
+    } cases[] = {
+        {kNeedText, 0, 100},        // first id of the range
+        {kNeedText, 0xFFFF, 100 + 0xFFFF},
+        {kNeedText, 3, 55},         // the handler declines: the default procedure answers
+        {kNeedText, 0x10000, 55},   // outside the range: the handler is not asked
+        {kPicked, 5, 1005},
+        {kPicked, 6, 55},
+    };
+    for (const auto& c : cases) EXPECT_EQ(send(c.code, c.id), c.result) << c.code << " from " << c.id;
+    EXPECT_THAT(owner.asked, ElementsAre(0u, 0xFFFFu, 3u));
+    EXPECT_EQ(Rec().Count(owner.m_hWnd, WM_NOTIFY), 3);
+}
+
 }  // namespace
 }  // namespace ostrel::ui::test
