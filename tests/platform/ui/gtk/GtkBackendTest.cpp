@@ -57,7 +57,7 @@ bool IsRecorded(UINT m) {
     return m == WM_LBUTTONDOWN || m == WM_LBUTTONUP || m == WM_CLOSE || m == WM_SYSCOMMAND || m == WM_KEYDOWN ||
            m == WM_KEYUP || m == WM_SYSKEYDOWN || m == WM_CHAR || m == WM_SYSCHAR || m == kCrossThreadMessage ||
            m == WM_MOUSEMOVE || m == WM_MOUSELEAVE || m == WM_CANCELMODE || m == WM_CAPTURECHANGED ||
-           m == WM_ACTIVATE || m == WM_LBUTTONDBLCLK || m == WM_MOUSEWHEEL || m == WM_SIZE;
+           m == WM_ACTIVATE || m == WM_LBUTTONDBLCLK || m == WM_MOUSEWHEEL || m == WM_SIZE || m == WM_TIMER;
 }
 
 // A window that fills itself with the colour kept in its user data.
@@ -587,6 +587,26 @@ TEST_F(GtkBackendTest, PostFromAnotherThreadWakesTheLoop) {
     if (poster.joinable()) poster.join();
     ASSERT_TRUE(arrived);
     EXPECT_EQ(SeenBy(tree.top, kCrossThreadMessage).front().wParam, 42u);
+}
+
+TEST_F(GtkBackendTest, TimersTickWhileTheLoopWaits) {
+    constexpr UINT_PTR kTick = 3;
+    constexpr UINT_PTR kOnce = 4;
+    const Tree tree = BuildTree();
+    // When a periodic timer and a later one-shot run on an otherwise idle loop.
+    SetTimer(tree.top, kTick, 20, nullptr);
+    SetTimer(tree.children[0], kOnce, 120, nullptr);
+    auto ticks = [&](HWND h, UINT_PTR id) {
+        size_t n = 0;
+        for (const Seen& s : SeenBy(h, WM_TIMER)) n += s.wParam == id ? 1 : 0;
+        return n;
+    };
+    // Then the loop sleeps until each is due and wakes for it.
+    ASSERT_TRUE(Watched([&] { return ticks(tree.children[0], kOnce) > 0; })) << Heard();
+    KillTimer(tree.children[0], kOnce);
+    const size_t before = ticks(tree.top, kTick);
+    ASSERT_TRUE(Watched([&] { return ticks(tree.top, kTick) >= before + 3; }));
+    EXPECT_EQ(ticks(tree.children[0], kOnce), 1u);
 }
 
 TEST_F(GtkBackendTest, NativeChildFollowsTheWindowItIsAttachedTo) {
