@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
+#include <stdexcept>
 #include <string>
 #include <thread>
 #include <vector>
@@ -31,6 +32,7 @@ namespace {
 
 constexpr unsigned kWatchdogSeconds = 15;
 constexpr UINT kCrossThreadMessage = WM_APP + 7;
+constexpr UINT kThrowingMessage = WM_APP + 8;
 const char* const kPanelClass = "GtkTestPanel";
 
 struct Seen {
@@ -64,6 +66,8 @@ bool IsRecorded(UINT m) {
 LRESULT PanelProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     if (IsRecorded(message)) g_seen.push_back({hwnd, message, wParam, lParam});
     switch (message) {
+        case kThrowingMessage:
+            throw std::runtime_error("handler failed");
         case WM_PAINT: {
             PAINTSTRUCT ps;
             HDC dc = BeginPaint(hwnd, &ps);
@@ -86,15 +90,22 @@ LRESULT PanelProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
 
 bool Watched(const std::function<bool()>& done) {
     bool expired = false;
-    const guint watchdog = g_timeout_add_seconds(
-        kWatchdogSeconds,
-        [](gpointer flag) -> gboolean {
-            *static_cast<bool*>(flag) = true;
-            return G_SOURCE_REMOVE;
-        },
-        &expired);
+    // The watchdog goes with this frame, also when the loop throws.
+    struct Watchdog {
+        guint id;
+        bool* expired;
+        ~Watchdog() {
+            if (!*expired) g_source_remove(id);
+        }
+    } watchdog{g_timeout_add_seconds(
+                   kWatchdogSeconds,
+                   [](gpointer flag) -> gboolean {
+                       *static_cast<bool*>(flag) = true;
+                       return G_SOURCE_REMOVE;
+                   },
+                   &expired),
+               &expired};
     GetBackend().RunUntil([&] { return expired || done(); });
-    if (!expired) g_source_remove(watchdog);
     return !expired;
 }
 
@@ -607,6 +618,16 @@ TEST_F(GtkBackendTest, TimersTickWhileTheLoopWaits) {
     const size_t before = ticks(tree.top, kTick);
     ASSERT_TRUE(Watched([&] { return ticks(tree.top, kTick) >= before + 3; }));
     EXPECT_EQ(ticks(tree.children[0], kOnce), 1u);
+}
+
+TEST_F(GtkBackendTest, AnExceptionFromAHandlerLeavesTheLoopAndNotGlib) {
+    const Tree tree = BuildTree();
+    // When a handler run from the loop throws, the exception comes out of the loop's caller.
+    PostMessage(tree.top, kThrowingMessage, 0, 0);
+    EXPECT_THROW(Watched([] { return false; }), std::runtime_error);
+    // And the loop goes on working afterwards.
+    PostMessage(tree.top, kCrossThreadMessage, 1, 0);
+    EXPECT_TRUE(Watched([&] { return !SeenBy(tree.top, kCrossThreadMessage).empty(); }));
 }
 
 TEST_F(GtkBackendTest, NativeChildFollowsTheWindowItIsAttachedTo) {
