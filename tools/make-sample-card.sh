@@ -25,7 +25,9 @@ if [ -f "$card/.sample-card" ] && [ "$(cat "$card/.sample-card")" = "$stamp_text
 fi
 command -v ffmpeg >/dev/null || { echo "$0: ffmpeg is missing (tools/install-deps.sh)" >&2; exit 1; }
 
-work=$(mktemp -d "${card%/}.tmp.XXXXXX")
+card=${card%/}
+mkdir -p "$(dirname "$card")"
+work=$(mktemp -d "$card.tmp.XXXXXX")
 trap 'rm -rf "$work"' EXIT
 dcim="$work/DCIM"
 mkdir -p "$dcim/VIDEO/Front" "$dcim/VIDEO/Back" "$dcim/VIDEO_B" "$dcim/VIDEO_R" "$dcim/PICTURE" "$dcim/GPS_LOG"
