@@ -13,6 +13,7 @@ namespace {
 constexpr int kVkNumpad0 = 0x60;
 constexpr int kVkMultiply = 0x6A;
 constexpr int kVkAdd = 0x6B;
+constexpr int kVkSeparator = 0x6C;
 constexpr int kVkSubtract = 0x6D;
 constexpr int kVkDecimal = 0x6E;
 constexpr int kVkDivide = 0x6F;
@@ -83,7 +84,7 @@ constexpr KeyPair kKeys[] = {
     {GDK_KEY_KP_Add, kVkAdd},
     {GDK_KEY_KP_Subtract, kVkSubtract},
     {GDK_KEY_KP_Decimal, kVkDecimal},
-    {GDK_KEY_KP_Separator, kVkDecimal},
+    {GDK_KEY_KP_Separator, kVkSeparator},
     {GDK_KEY_KP_Divide, kVkDivide},
     {GDK_KEY_Num_Lock, kVkNumLock},
     {GDK_KEY_Scroll_Lock, kVkScrollLock},
