@@ -20,6 +20,7 @@
 #include <functional>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/MediaGraph.h"
@@ -52,11 +53,20 @@ constexpr UINT_PTR kHoldTimer = 7;
 constexpr UINT kHoldMs = 300;
 constexpr LONGLONG kUnitsPerSecond = 10'000'000;  // 100-nanosecond units
 
+std::vector<char> PathField(const std::string& path) {
+    std::vector<char> field(kQueuePathSize, '\0');
+    std::memcpy(field.data(), path.data(), std::min<size_t>(path.size(), kQueuePathSize - 1));
+    return field;
+}
+
 // What the host window saw, in order.
 struct HostRecord {
     CTamrikPlayerLogic* logic = nullptr;
     std::vector<PlayerState> notices;  // the state read on each WM_PLAYER_STATE
     std::vector<LONG> events;          // graph events drained on WM_GRAPH_NOTIFY
+    // When set, the next end of a recording is handled as a user who chose
+    // this recording just before: its open goes into the queue ahead of the end.
+    std::string openBeforeEnd;
     bool timerFired = false;
 };
 HostRecord* g_host = nullptr;
@@ -79,6 +89,10 @@ LRESULT HostProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
         while (events->GetEvent(&code, &param1, &param2, 0) == S_OK) {
             g_host->events.push_back(code);
             if (code == EC_COMPLETE || code == EC_USERABORT || code == EC_ERRORABORT) {
+                if (!g_host->openBeforeEnd.empty()) {
+                    const auto field = PathField(std::exchange(g_host->openBeforeEnd, {}));
+                    g_host->logic->Send(CMD_OPEN_PLAY, field.data(), kQueuePathSize);
+                }
                 const auto graph = static_cast<uint32_t>(param2);
                 g_host->logic->Send(CMD_ENDED, &graph, kEndedDataSize);
             }
@@ -150,12 +164,6 @@ struct Pixel {
     int Green() const { return static_cast<int>((value >> 8) & 0xFF); }
     int Blue() const { return static_cast<int>(value & 0xFF); }
 };
-
-std::vector<char> PathField(const std::string& path) {
-    std::vector<char> field(kQueuePathSize, '\0');
-    std::memcpy(field.data(), path.data(), std::min<size_t>(path.size(), kQueuePathSize - 1));
-    return field;
-}
 
 std::string ReadFile(const std::string& path) {
     std::error_code error;
@@ -367,6 +375,33 @@ TEST_F(PlaybackAcceptanceTest, AClipPlaysPausesResumesStopsAndEndsInTheVideoPane
     EXPECT_EQ(m_logic.GetPlayerState(), STATE_IDLE);
     EXPECT_EQ(g_bGraphUp.load(), 1) << "the finished graph stays built until the next open";
     EXPECT_EQ(m_record.notices.size(), 11u);
+}
+
+// The user picks the next recording just as the playing one ends: the open
+// reaches the queue before the window has handled the end. The end names the
+// graph that finished, so the next recording plays on.
+TEST_F(PlaybackAcceptanceTest, AnEndHandledAfterTheNextOpenLeavesTheNextClipPlaying) {
+    const std::string first = Clip("h264.ts");
+    const std::string next = Clip("h264.mov");
+    ASSERT_FALSE(first.empty());
+    ASSERT_FALSE(next.empty());
+    StartEngine();
+    ASSERT_TRUE(WaitForNotices(1));
+    m_record.openBeforeEnd = next;
+    SendOpen(first);
+    ASSERT_TRUE(WaitForNotices(3));
+    const uint32_t firstGraph = CurrentMediaGraphId();
+
+    // The first clip plays out; the next one's open and then the end follow.
+    ASSERT_TRUE(WaitForNotices(5));
+    EXPECT_EQ(m_record.events, std::vector<LONG>{EC_COMPLETE});
+    EXPECT_NE(CurrentMediaGraphId(), firstGraph);
+    // A pause shows what the end left behind: it pauses only what plays.
+    Send(CMD_PAUSE);
+    ASSERT_TRUE(WaitForNotices(6));
+    EXPECT_EQ(m_record.notices, (std::vector<PlayerState>{STATE_STOPPED, STATE_PLAYING, STATE_PLAYING, STATE_PLAYING,
+                                                          STATE_PLAYING, STATE_PAUSED}));
+    EXPECT_EQ(m_logic.GetPlayerState(), STATE_PAUSED);
 }
 
 // The frame on screen saved as a BMP at the clip's native size, while the
