@@ -3,10 +3,10 @@
 #include <cstdint>
 
 // What the player logic needs of the media graph and of the window layer, so
-// the state machine runs against a fake in tests. The production binding
-// forwards to OpenMediaGraph, CloseMediaGraph and g_pMediaControl
-// (engine/MediaGraph.h) and to PostMessage of the window layer; it is added
-// where the engine meets the player window.
+// the state machine runs against a fake in tests. The production binding,
+// CMediaPlayerGraph (engine/MediaPlayerGraph.h), forwards to OpenMediaGraph,
+// CloseMediaGraph, CurrentMediaGraphId and g_pMediaControl
+// (engine/MediaGraph.h) and to PostMessage of the window layer.
 //
 // All calls come from the engine's worker thread, or from the UI thread in
 // CTamrikPlayerLogic::Init before the worker starts.
