@@ -366,8 +366,10 @@ HRESULT CGstFilterGraph::SetPositions(LONGLONG* current, DWORD currentFlags, LON
         return VFW_E_WRONG_STATE;
     }
     // A key-frame seek goes to the key frame nearest the target: fast, and
-    // close enough for jumps and slider drags.
-    const bool keyFrame = (currentFlags & AM_SEEKING_SeekToKeyFrame) != 0;
+    // close enough for jumps and slider drags. The transport-stream demuxer
+    // has no index and lands a second or two before the target, later than
+    // an accurate seek would show its frame, so there every seek is accurate.
+    const bool keyFrame = (currentFlags & AM_SEEKING_SeekToKeyFrame) != 0 && !m_transportStream.load();
     const auto flags = static_cast<GstSeekFlags>(
         GST_SEEK_FLAG_FLUSH | (keyFrame ? (GST_SEEK_FLAG_KEY_UNIT | GST_SEEK_FLAG_SNAP_NEAREST) : GST_SEEK_FLAG_ACCURATE));
     const gint64 ns = target * kNanosecondsPerReferenceTime + m_startOffset.load();
@@ -533,8 +535,14 @@ void CGstFilterGraph::OnElementSetup(GstElement*, GstElement* element, gpointer 
 
 void CGstFilterGraph::OnHaveType(GstElement*, guint, GstCaps* caps, gpointer self) {
     const GstStructure* s = caps != nullptr && gst_caps_get_size(caps) > 0 ? gst_caps_get_structure(caps, 0) : nullptr;
-    if (s != nullptr && g_str_has_prefix(gst_structure_get_name(s), "image/")) {
-        static_cast<CGstFilterGraph*>(self)->m_still.store(true);
+    if (s == nullptr) {
+        return;
+    }
+    auto* graph = static_cast<CGstFilterGraph*>(self);
+    if (g_str_has_prefix(gst_structure_get_name(s), "image/")) {
+        graph->m_still.store(true);
+    } else if (gst_structure_has_name(s, "video/mpegts")) {
+        graph->m_transportStream.store(true);
     }
 }
 

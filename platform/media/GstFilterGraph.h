@@ -106,6 +106,7 @@ private:
     GstElement* m_pipeline = nullptr;
     std::atomic<bool> m_shutdown{false};
     std::atomic<bool> m_still{false};
+    std::atomic<bool> m_transportStream{false};
     std::atomic<bool> m_hasVideo{false};
     std::atomic<int64_t> m_duration{-1};       // 100-ns units, -1 when unknown
     std::atomic<int64_t> m_lastPosition{-1};   // 100-ns units, -1 before the first

@@ -102,14 +102,14 @@ TEST_F(GstFilterGraphTest, PositionAdvancesWhilePlayingAndHoldsWhilePaused) {
 }
 
 // Key frames every second. QuickTime files index their key frames, so the
-// seek lands on the one nearest the target; the transport-stream demuxer
-// estimates, and lands within a second or so of it.
+// seek lands on the one nearest the target; a transport stream has no index,
+// and its seeks are accurate instead.
 TEST_F(GstFilterGraphTest, KeyFrameSeekLandsOnAKeyFrameNearTheTarget) {
     const struct {
         const char* clip;
         double earliest;
         double latest;
-    } cases[] = {{"h264.mov", 1.95, 2.05}, {"h264.ts", 0.5, 3.05}};
+    } cases[] = {{"h264.mov", 1.95, 2.05}, {"h264.ts", 2.25, 2.35}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.clip);
         ASSERT_EQ(S_OK, Open(c.clip));
