@@ -5,6 +5,8 @@ target_sources(ostrel_ui PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/ButtonControl.cpp
   ${CMAKE_CURRENT_LIST_DIR}/HeaderControl.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ListViewControl.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/ListViewLayout.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/ListViewPaint.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ScrollBarControl.cpp
   ${CMAKE_CURRENT_LIST_DIR}/StaticControl.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ToolTipControl.cpp
