@@ -27,14 +27,6 @@ StateTable<ButtonState>& Buttons() {
 
 bool IsOwnerDraw(HWND hwnd) { return (GetWindowLongPtr(hwnd, GWL_STYLE) & BS_TYPEMASK) == BS_OWNERDRAW; }
 
-std::string WindowTextOf(HWND hwnd) {
-    const int length = GetWindowTextLength(hwnd);
-    std::string text(static_cast<size_t>(length) + 1, '\0');
-    const int got = GetWindowText(hwnd, text.data(), length + 1);
-    text.resize(static_cast<size_t>(got > 0 ? got : 0));
-    return text;
-}
-
 // `s` is a copy: the parent's handlers may destroy the button.
 void DrawButton(HWND hwnd, HDC dc, ButtonState s, UINT action) {
     HWND parent = GetParent(hwnd);
@@ -65,11 +57,7 @@ void DrawButton(HWND hwnd, HDC dc, ButtonState s, UINT action) {
     } else {
         FillSolidRect(dc, &client, s.pushed ? kShadowColour : kFaceColour);
     }
-    RECT edges[4] = {{client.left, client.top, client.right, client.top + 1},
-                     {client.left, client.bottom - 1, client.right, client.bottom},
-                     {client.left, client.top, client.left + 1, client.bottom},
-                     {client.right - 1, client.top, client.right, client.bottom}};
-    for (const RECT& e : edges) FillSolidRect(dc, &e, kShadowColour);
+    FillFrame(dc, client, kShadowColour);
     if (HFONT font = reinterpret_cast<HFONT>(SendMessage(hwnd, WM_GETFONT, 0, 0))) SelectObject(dc, font);
     SetBkMode(dc, TRANSPARENT);
     SetTextColor(dc, IsWindowEnabled(hwnd) ? kTextColour : kShadowColour);
@@ -107,16 +95,9 @@ bool PointInside(HWND hwnd, LPARAM lParam) {
 }  // namespace
 
 LRESULT ButtonProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
-    if (message == WM_NCCREATE) {
-        Buttons().Make(hwnd);
-        return DefWindowProc(hwnd, message, wParam, lParam);
-    }
-    if (message == WM_NCDESTROY) {
-        auto gone = Buttons().Take(hwnd);
-        return DefWindowProc(hwnd, message, wParam, lParam);
-    }
-    ButtonState* s = Buttons().Find(hwnd);
-    if (!s) return DefWindowProc(hwnd, message, wParam, lParam);
+    LRESULT answer = 0;
+    ButtonState* s = RecordForMessage(Buttons(), hwnd, message, wParam, lParam, answer);
+    if (!s) return answer;
     switch (message) {
         case WM_LBUTTONDOWN:
         case WM_LBUTTONDBLCLK:  // a quick second press is a press like any other
@@ -195,13 +176,9 @@ LRESULT ButtonProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
         }
         case WM_ERASEBKGND:
             return TRUE;  // every draw covers the whole button
-        case WM_PAINT: {
-            PAINTSTRUCT ps;
-            HDC dc = wParam ? reinterpret_cast<HDC>(wParam) : BeginPaint(hwnd, &ps);
-            if (dc) DrawButton(hwnd, dc, *s, ODA_DRAWENTIRE);
-            if (!wParam) EndPaint(hwnd, &ps);
+        case WM_PAINT:
+            PaintControl(hwnd, wParam, [&](HDC dc) { DrawButton(hwnd, dc, *s, ODA_DRAWENTIRE); });
             return 0;
-        }
         default:
             return DefWindowProc(hwnd, message, wParam, lParam);
     }

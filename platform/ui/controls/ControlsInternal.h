@@ -50,6 +50,8 @@ inline constexpr COLORREF kInfoColour = 0x00E1FFFF;
 #include <map>
 #include <memory>
 
+#include "platform/ui/gdi/Gdi.h"
+
 namespace ostrel::ui::controls {
 
 // Per-window records of a control class, made at WM_NCCREATE and dropped at
@@ -79,5 +81,62 @@ public:
 private:
     std::map<HWND, std::unique_ptr<T>> m_records;
 };
+
+// The start every control's window procedure shares. WM_NCCREATE makes the
+// window's record (handed to `init` with the creation parameters) and
+// WM_NCDESTROY drops it, once the default procedure has run; a window with
+// no record leaves its messages to the default procedure. Returns the record,
+// or null with the message answered in `answer`.
+template <class T, class Init>
+T* RecordForMessage(StateTable<T>& table, HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, LRESULT& answer,
+                    Init&& init) {
+    if (message == WM_NCCREATE) {
+        init(*table.Make(hwnd), reinterpret_cast<const CREATESTRUCT*>(lParam));
+        answer = DefWindowProc(hwnd, message, wParam, lParam);
+        return nullptr;
+    }
+    if (message == WM_NCDESTROY) {
+        auto gone = table.Take(hwnd);
+        answer = DefWindowProc(hwnd, message, wParam, lParam);
+        return nullptr;
+    }
+    T* record = table.Find(hwnd);
+    if (!record) answer = DefWindowProc(hwnd, message, wParam, lParam);
+    return record;
+}
+
+template <class T>
+T* RecordForMessage(StateTable<T>& table, HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, LRESULT& answer) {
+    return RecordForMessage(table, hwnd, message, wParam, lParam, answer, [](T&, const CREATESTRUCT*) {});
+}
+
+// WM_PAINT for a control: `draw` paints into the DC a caller passed in
+// wParam (a print into the caller's own surface) or, without one, into the
+// window's between BeginPaint and EndPaint.
+template <class Draw>
+void PaintControl(HWND hwnd, WPARAM givenDc, Draw&& draw) {
+    PAINTSTRUCT ps;
+    HDC dc = givenDc ? reinterpret_cast<HDC>(givenDc) : BeginPaint(hwnd, &ps);
+    if (dc) draw(dc);
+    if (!givenDc) EndPaint(hwnd, &ps);
+}
+
+// The window's text; empty when it has none.
+inline std::string WindowTextOf(HWND hwnd) {
+    const int length = GetWindowTextLength(hwnd);
+    std::string text(static_cast<size_t>(length) + 1, '\0');
+    const int got = GetWindowText(hwnd, text.data(), length + 1);
+    text.resize(static_cast<size_t>(got > 0 ? got : 0));
+    return text;
+}
+
+// A one-pixel frame just inside `r`.
+inline void FillFrame(HDC dc, const RECT& r, COLORREF colour) {
+    const RECT edges[4] = {{r.left, r.top, r.right, r.top + 1},
+                           {r.left, r.bottom - 1, r.right, r.bottom},
+                           {r.left, r.top, r.left + 1, r.bottom},
+                           {r.right - 1, r.top, r.right, r.bottom}};
+    for (const RECT& e : edges) FillSolidRect(dc, &e, colour);
+}
 
 }  // namespace ostrel::ui::controls

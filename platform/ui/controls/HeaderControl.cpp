@@ -106,16 +106,9 @@ void PaintHeader(HWND hwnd, HDC dc, const HeaderState& s) {
 }  // namespace
 
 LRESULT HeaderProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
-    if (message == WM_NCCREATE) {
-        Headers().Make(hwnd);
-        return DefWindowProc(hwnd, message, wParam, lParam);
-    }
-    if (message == WM_NCDESTROY) {
-        auto gone = Headers().Take(hwnd);
-        return DefWindowProc(hwnd, message, wParam, lParam);
-    }
-    HeaderState* s = Headers().Find(hwnd);
-    if (!s) return DefWindowProc(hwnd, message, wParam, lParam);
+    LRESULT answer = 0;
+    HeaderState* s = RecordForMessage(Headers(), hwnd, message, wParam, lParam, answer);
+    if (!s) return answer;
     const int count = static_cast<int>(s->items.size());
     switch (message) {
         case HDM_GETITEMCOUNT:
@@ -219,13 +212,9 @@ LRESULT HeaderProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
             return DefWindowProc(hwnd, message, wParam, lParam);
         case WM_ERASEBKGND:
             return TRUE;
-        case WM_PAINT: {
-            PAINTSTRUCT ps;
-            HDC dc = wParam ? reinterpret_cast<HDC>(wParam) : BeginPaint(hwnd, &ps);
-            if (dc) PaintHeader(hwnd, dc, *s);
-            if (!wParam) EndPaint(hwnd, &ps);
+        case WM_PAINT:
+            PaintControl(hwnd, wParam, [&](HDC dc) { PaintHeader(hwnd, dc, *s); });
             return 0;
-        }
         default:
             return DefWindowProc(hwnd, message, wParam, lParam);
     }

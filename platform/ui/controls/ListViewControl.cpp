@@ -227,18 +227,12 @@ LRESULT OnCreate(HWND hwnd, const CREATESTRUCT* cs) {
 
 LRESULT ListViewProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     using namespace listview;
-    if (message == WM_NCCREATE) {
-        ListState* s = Lists().Make(hwnd);
-        const auto* cs = reinterpret_cast<const CREATESTRUCT*>(lParam);
-        s->notify = cs ? cs->hwndParent : nullptr;
-        return DefWindowProc(hwnd, message, wParam, lParam);
-    }
-    if (message == WM_NCDESTROY) {
-        auto gone = Lists().Take(hwnd);
-        return DefWindowProc(hwnd, message, wParam, lParam);
-    }
-    ListState* s = S(hwnd);
-    if (!s) return DefWindowProc(hwnd, message, wParam, lParam);
+    LRESULT answer = 0;
+    ListState* s = RecordForMessage(Lists(), hwnd, message, wParam, lParam, answer,
+                                    [](ListState& made, const CREATESTRUCT* cs) {
+                                        made.notify = cs ? cs->hwndParent : nullptr;
+                                    });
+    if (!s) return answer;
     const int count = ItemCount(*s);
     switch (message) {
         case WM_CREATE:

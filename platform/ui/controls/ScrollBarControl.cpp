@@ -39,17 +39,9 @@ void PaintBar(HWND hwnd, HDC dc, const ScrollBarState& s) {
 }  // namespace
 
 LRESULT ScrollBarProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
-    if (message == WM_NCCREATE) {
-        ScrollBarState* s = Bars().Make(hwnd);
-        s->info.nTrackPos = 0;
-        return DefWindowProc(hwnd, message, wParam, lParam);
-    }
-    if (message == WM_NCDESTROY) {
-        auto gone = Bars().Take(hwnd);
-        return DefWindowProc(hwnd, message, wParam, lParam);
-    }
-    ScrollBarState* s = Bars().Find(hwnd);
-    if (!s) return DefWindowProc(hwnd, message, wParam, lParam);
+    LRESULT answer = 0;
+    ScrollBarState* s = RecordForMessage(Bars(), hwnd, message, wParam, lParam, answer);
+    if (!s) return answer;
     switch (message) {
         case SBM_SETSCROLLINFO: {
             const auto* in = reinterpret_cast<const SCROLLINFO*>(lParam);
@@ -92,13 +84,9 @@ LRESULT ScrollBarProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
             return 0;
         case WM_ERASEBKGND:
             return TRUE;
-        case WM_PAINT: {
-            PAINTSTRUCT ps;
-            HDC dc = wParam ? reinterpret_cast<HDC>(wParam) : BeginPaint(hwnd, &ps);
-            if (dc) PaintBar(hwnd, dc, *s);
-            if (!wParam) EndPaint(hwnd, &ps);
+        case WM_PAINT:
+            PaintControl(hwnd, wParam, [&](HDC dc) { PaintBar(hwnd, dc, *s); });
             return 0;
-        }
         default:
             return DefWindowProc(hwnd, message, wParam, lParam);
     }

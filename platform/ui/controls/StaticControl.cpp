@@ -19,14 +19,6 @@ StateTable<StaticState>& Statics() {
     return table;
 }
 
-std::string WindowTextOf(HWND hwnd) {
-    const int length = GetWindowTextLength(hwnd);
-    std::string text(static_cast<size_t>(length) + 1, '\0');
-    const int got = GetWindowText(hwnd, text.data(), length + 1);
-    text.resize(static_cast<size_t>(got > 0 ? got : 0));
-    return text;
-}
-
 void PaintStatic(HWND hwnd, HDC dc, const StaticState& s) {
     RECT client;
     GetClientRect(hwnd, &client);
@@ -36,14 +28,9 @@ void PaintStatic(HWND hwnd, HDC dc, const StaticState& s) {
         case SS_BLACKRECT:
             FillSolidRect(dc, &client, 0);
             return;
-        case SS_BLACKFRAME: {
-            RECT edges[4] = {{client.left, client.top, client.right, client.top + 1},
-                             {client.left, client.bottom - 1, client.right, client.bottom},
-                             {client.left, client.top, client.left + 1, client.bottom},
-                             {client.right - 1, client.top, client.right, client.bottom}};
-            for (const RECT& e : edges) FillSolidRect(dc, &e, 0);
+        case SS_BLACKFRAME:
+            FillFrame(dc, client, 0);
             return;
-        }
         case SS_OWNERDRAW:
             return;
         default:
@@ -89,16 +76,9 @@ void PaintStatic(HWND hwnd, HDC dc, const StaticState& s) {
 }  // namespace
 
 LRESULT StaticProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
-    if (message == WM_NCCREATE) {
-        Statics().Make(hwnd);
-        return DefWindowProc(hwnd, message, wParam, lParam);
-    }
-    if (message == WM_NCDESTROY) {
-        auto gone = Statics().Take(hwnd);
-        return DefWindowProc(hwnd, message, wParam, lParam);
-    }
-    StaticState* s = Statics().Find(hwnd);
-    if (!s) return DefWindowProc(hwnd, message, wParam, lParam);
+    LRESULT answer = 0;
+    StaticState* s = RecordForMessage(Statics(), hwnd, message, wParam, lParam, answer);
+    if (!s) return answer;
     switch (message) {
         case WM_NCHITTEST:
             return (GetWindowLongPtr(hwnd, GWL_STYLE) & SS_NOTIFY) ? HTCLIENT : HTTRANSPARENT;
@@ -130,13 +110,9 @@ LRESULT StaticProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
             return TRUE;  // the paint covers the control
         case WM_GETDLGCODE:
             return DLGC_STATIC;
-        case WM_PAINT: {
-            PAINTSTRUCT ps;
-            HDC dc = wParam ? reinterpret_cast<HDC>(wParam) : BeginPaint(hwnd, &ps);
-            if (dc) PaintStatic(hwnd, dc, *s);
-            if (!wParam) EndPaint(hwnd, &ps);
+        case WM_PAINT:
+            PaintControl(hwnd, wParam, [&](HDC dc) { PaintStatic(hwnd, dc, *s); });
             return 0;
-        }
         default:
             return DefWindowProc(hwnd, message, wParam, lParam);
     }

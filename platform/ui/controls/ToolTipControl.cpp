@@ -215,16 +215,9 @@ void SetDelays(TipState& s, WPARAM which, int ms) {
 }  // namespace
 
 LRESULT ToolTipProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
-    if (message == WM_NCCREATE) {
-        Tips().Make(hwnd);
-        return DefWindowProc(hwnd, message, wParam, lParam);
-    }
-    if (message == WM_NCDESTROY) {
-        auto gone = Tips().Take(hwnd);
-        return DefWindowProc(hwnd, message, wParam, lParam);
-    }
-    TipState* s = Tips().Find(hwnd);
-    if (!s) return DefWindowProc(hwnd, message, wParam, lParam);
+    LRESULT answer = 0;
+    TipState* s = RecordForMessage(Tips(), hwnd, message, wParam, lParam, answer);
+    if (!s) return answer;
     switch (message) {
         case WM_CREATE: {
             // A tip made as a pop-up of its owner moves inside the owner's top-level window.
@@ -317,13 +310,9 @@ LRESULT ToolTipProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
             return 0;
         case WM_ERASEBKGND:
             return TRUE;
-        case WM_PAINT: {
-            PAINTSTRUCT ps;
-            HDC dc = wParam ? reinterpret_cast<HDC>(wParam) : BeginPaint(hwnd, &ps);
-            if (dc) Paint(hwnd, dc, *s);
-            if (!wParam) EndPaint(hwnd, &ps);
+        case WM_PAINT:
+            PaintControl(hwnd, wParam, [&](HDC dc) { Paint(hwnd, dc, *s); });
             return 0;
-        }
         default:
             return DefWindowProc(hwnd, message, wParam, lParam);
     }
