@@ -22,6 +22,38 @@ std::vector<char> PathField(const std::string& path) {
     return field;
 }
 
+// Holds the worker at the start of Open until the test releases it, and lets
+// the test wait until the worker is there: commands can then be queued
+// behind a command known to be in hand.
+class HeldOpen {
+public:
+    explicit HeldOpen(FakePlayerGraph& graph) {
+        graph.SetOpenGate([this] {
+            std::unique_lock lock(m_mutex);
+            m_entered = true;
+            m_cv.notify_all();
+            m_cv.wait(lock, [&] { return m_released; });
+        });
+    }
+    void WaitUntilEntered() {
+        std::unique_lock lock(m_mutex);
+        m_cv.wait(lock, [&] { return m_entered; });
+    }
+    void Release() {
+        {
+            std::lock_guard lock(m_mutex);
+            m_released = true;
+        }
+        m_cv.notify_all();
+    }
+
+private:
+    std::mutex m_mutex;
+    std::condition_variable m_cv;
+    bool m_entered = false;
+    bool m_released = false;
+};
+
 class PlayerWorkerTest : public TempDirTest {
 protected:
     void SetUp() override {
@@ -95,29 +127,13 @@ TEST_F(PlayerWorkerTest, AnEndQueuedBehindTheNextOpenLeavesTheNextRecordingPlayi
     const uint32_t first = m_graph.Identity();
     m_graph.TakeCalls();
 
-    std::mutex mutex;
-    std::condition_variable cv;
-    bool entered = false;
-    bool released = false;
-    m_graph.SetOpenGate([&] {
-        std::unique_lock lock(mutex);
-        entered = true;
-        cv.notify_all();
-        cv.wait(lock, [&] { return released; });
-    });
+    HeldOpen held(m_graph);
     ASSERT_EQ(SendPath(CMD_OPEN_PLAY, "/card/b.ts"), 0);
-    {
-        std::unique_lock lock(mutex);
-        cv.wait(lock, [&] { return entered; });
-    }
+    held.WaitUntilEntered();
     ASSERT_EQ(m_logic.Send(CMD_ENDED, &first, kEndedDataSize), 0);
     // The pause shows which state the end left: it pauses only what plays.
     ASSERT_EQ(m_logic.Send(CMD_PAUSE, nullptr, 0), 0);
-    {
-        std::lock_guard lock(mutex);
-        released = true;
-    }
-    cv.notify_all();
+    held.Release();
     m_graph.WaitForPosts(6);
     m_logic.Close();
 
@@ -133,30 +149,14 @@ TEST_F(PlayerWorkerTest, CloseWaitsForTheCommandInHandAndTakesNoMore) {
     m_graph.WaitForPosts(1);
     m_graph.TakeCalls();
 
-    std::mutex mutex;
-    std::condition_variable cv;
-    bool entered = false;
-    bool released = false;
-    m_graph.SetOpenGate([&] {
-        std::unique_lock lock(mutex);
-        entered = true;
-        cv.notify_all();
-        cv.wait(lock, [&] { return released; });
-    });
+    HeldOpen held(m_graph);
     ASSERT_EQ(SendPath(CMD_OPEN_PLAY, "/card/a.ts"), 0);
-    {
-        std::unique_lock lock(mutex);
-        cv.wait(lock, [&] { return entered; });
-    }
+    held.WaitUntilEntered();
     ASSERT_EQ(m_logic.Send(CMD_STOP, nullptr, 0), 0);
     ASSERT_EQ(m_logic.Send(CMD_PAUSE, nullptr, 0), 0);
 
     m_logic.RequestStop();
-    {
-        std::lock_guard lock(mutex);
-        released = true;
-    }
-    cv.notify_all();
+    held.Release();
     m_logic.Close();
 
     // The idle picture's graph is torn down first.
