@@ -116,16 +116,24 @@ Chain WalkOldest(const Pool& pool, uint8_t* buffer, uint32_t capacity) {
     return chain;
 }
 
+// Takes the first block off the free or the used list (whose ends are kept in
+// `head` and `tail`) and returns it. The callers have checked the list's
+// blocks; the counts are theirs to keep.
+uint32_t UnlinkHead(Pool& pool, ShareMemHeaderField head, ShareMemHeaderField tail) {
+    const uint32_t first = pool.Get(head);
+    const uint32_t next = pool.Get(first, SHM_BLOCK_NEXT);
+    pool.Set(head, next);
+    if (next != kShareMemNone)
+        pool.Set(next, SHM_BLOCK_PREV, kShareMemNone);
+    else
+        pool.Set(tail, kShareMemNone);
+    return first;
+}
+
 // Moves the oldest message's blocks, checked by WalkOldest, to the free tail.
 void RemoveOldest(Pool& pool, uint32_t blocks) {
     for (uint32_t i = 0; i < blocks; ++i) {
-        const uint32_t index = pool.Get(SHM_USED_HEAD);
-        const uint32_t next = pool.Get(index, SHM_BLOCK_NEXT);
-        pool.Set(SHM_USED_HEAD, next);
-        if (next != kShareMemNone)
-            pool.Set(next, SHM_BLOCK_PREV, kShareMemNone);
-        else
-            pool.Set(SHM_USED_TAIL, kShareMemNone);
+        const uint32_t index = UnlinkHead(pool, SHM_USED_HEAD, SHM_USED_TAIL);
         const uint32_t used = pool.Get(SHM_USED_COUNT);
         if (used > 0)
             pool.Set(SHM_USED_COUNT, used - 1);
@@ -266,13 +274,7 @@ int Porting_WriteShareMemory(PortingShareMemory* shm, const void* data, int leng
     const auto* source = static_cast<const uint8_t*>(data);
     uint32_t remaining = total;
     while (remaining > 0) {
-        const uint32_t block = pool.Get(SHM_FREE_HEAD);
-        const uint32_t next = pool.Get(block, SHM_BLOCK_NEXT);
-        pool.Set(SHM_FREE_HEAD, next);
-        if (next != kShareMemNone)
-            pool.Set(next, SHM_BLOCK_PREV, kShareMemNone);
-        else
-            pool.Set(SHM_FREE_TAIL, kShareMemNone);
+        const uint32_t block = UnlinkHead(pool, SHM_FREE_HEAD, SHM_FREE_TAIL);
         pool.Set(SHM_FREE_COUNT, pool.Get(SHM_FREE_COUNT) - 1);
 
         const uint32_t tail = pool.Get(SHM_USED_TAIL);

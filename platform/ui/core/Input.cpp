@@ -108,18 +108,6 @@ Window* HitTest(Window* top, POINT pt, LRESULT* hit) {
     return HitIn(top, pt, POINT{o.x + pt.x, o.y + pt.y}, hit);
 }
 
-void SendLeave() {
-    HWND h = S().leaveTrack;
-    S().leaveTrack = nullptr;
-    if (!Get(h)) return;
-    MSG msg;
-    msg.hwnd = h;
-    msg.message = WM_MOUSELEAVE;
-    msg.time = static_cast<DWORD>(Now());
-    msg.pt = S().cursor;
-    DispatchQueued(msg);
-}
-
 void Deliver(HWND h, UINT message, WPARAM wParam, LPARAM lParam) {
     MSG msg;
     msg.hwnd = h;
@@ -129,6 +117,13 @@ void Deliver(HWND h, UINT message, WPARAM wParam, LPARAM lParam) {
     msg.time = static_cast<DWORD>(Now());
     msg.pt = S().cursor;
     DispatchQueued(msg);
+}
+
+void SendLeave() {
+    HWND h = S().leaveTrack;
+    S().leaveTrack = nullptr;
+    if (!Get(h)) return;
+    Deliver(h, WM_MOUSELEAVE, 0, 0);
 }
 
 UINT ButtonMessage(MouseButton b, bool down, bool dbl, bool client) {

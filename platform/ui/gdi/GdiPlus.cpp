@@ -317,28 +317,32 @@ GpStatus GdipDeleteGraphics(GpGraphics* graphics) {
     return Ok;
 }
 
-GpStatus GdipCreateBitmapFromStream(IStream* stream, GpBitmap** bitmap) {
-    if (!bitmap) return InvalidParameter;
-    *bitmap = Bitmap::FromStream(stream);
-    if (!*bitmap) return OutOfMemory;
-    const Status status = (*bitmap)->GetLastStatus();
+namespace {
+
+// Hands the caller what was decoded from a stream. One whose decoding failed
+// is deleted and its status returned, so the caller never holds a broken one.
+template <class T>
+GpStatus HandOverDecoded(T* decoded, T** out) {
+    *out = decoded;
+    if (!decoded) return OutOfMemory;
+    const Status status = decoded->GetLastStatus();
     if (status != Ok) {
-        delete *bitmap;
-        *bitmap = nullptr;
+        delete decoded;
+        *out = nullptr;
     }
     return status;
 }
 
+}  // namespace
+
+GpStatus GdipCreateBitmapFromStream(IStream* stream, GpBitmap** bitmap) {
+    if (!bitmap) return InvalidParameter;
+    return HandOverDecoded(Bitmap::FromStream(stream), bitmap);
+}
+
 GpStatus GdipLoadImageFromStream(IStream* stream, GpImage** image) {
     if (!image) return InvalidParameter;
-    *image = Image::FromStream(stream);
-    if (!*image) return OutOfMemory;
-    const Status status = (*image)->GetLastStatus();
-    if (status != Ok) {
-        delete *image;
-        *image = nullptr;
-    }
-    return status;
+    return HandOverDecoded(Image::FromStream(stream), image);
 }
 
 GpStatus GdipDisposeImage(GpImage* image) {

@@ -71,6 +71,16 @@ struct HostRecord {
 };
 HostRecord* g_host = nullptr;
 
+// Fills the window's client area with one colour.
+void PaintSolid(HWND hwnd, COLORREF colour) {
+    PAINTSTRUCT ps;
+    HDC dc = BeginPaint(hwnd, &ps);
+    RECT client{};
+    GetClientRect(hwnd, &client);
+    FillSolidRect(dc, &client, colour);
+    EndPaint(hwnd, &ps);
+}
+
 // The player window's part: reads the state on each notice, and turns the
 // end of a recording into CMD_ENDED naming the graph that ended.
 LRESULT HostProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -108,15 +118,9 @@ LRESULT HostProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
         return 0;
     case WM_ERASEBKGND:
         return 1;
-    case WM_PAINT: {
-        PAINTSTRUCT ps;
-        HDC dc = BeginPaint(hwnd, &ps);
-        RECT client{};
-        GetClientRect(hwnd, &client);
-        FillSolidRect(dc, &client, RGB(32, 32, 40));
-        EndPaint(hwnd, &ps);
+    case WM_PAINT:
+        PaintSolid(hwnd, RGB(32, 32, 40));
         return 0;
-    }
     default:
         return DefWindowProc(hwnd, message, wParam, lParam);
     }
@@ -128,15 +132,9 @@ LRESULT PanelProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
     case WM_ERASEBKGND:
         return 1;
-    case WM_PAINT: {
-        PAINTSTRUCT ps;
-        HDC dc = BeginPaint(hwnd, &ps);
-        RECT client{};
-        GetClientRect(hwnd, &client);
-        FillSolidRect(dc, &client, kEmptyPanel);
-        EndPaint(hwnd, &ps);
+    case WM_PAINT:
+        PaintSolid(hwnd, kEmptyPanel);
         return 0;
-    }
     default:
         return DefWindowProc(hwnd, message, wParam, lParam);
     }
