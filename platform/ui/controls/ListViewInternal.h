@@ -55,7 +55,10 @@ inline RECT ClientOf(HWND hwnd) {
     return r;
 }
 
-// Geometry (ListViewLayout.cpp).
+// Geometry, layout and scrolling (ListViewLayout.cpp). Most of these send
+// messages to the header or the notify window, whose handlers may destroy
+// the list: callers look their record up again afterwards.
+
 // Column edges, from the header (which the user may resize).
 std::vector<RECT> Columns(const ListState& s);
 int TotalWidth(const ListState& s);
@@ -66,8 +69,6 @@ RECT RowRect(const ListState& s, int index, int totalWidth);
 BOOL SubItemRect(HWND hwnd, const ListState& s, int index, int subItem, int code, RECT* out);
 void HitTest(HWND hwnd, const ListState& s, LVHITTESTINFO& info, bool subItems);
 
-// Invalidation, layout and scrolling (ListViewLayout.cpp). These send
-// messages, so callers look their record up again afterwards.
 void InvalidateRows(HWND hwnd, const ListState& s, int first, int last);
 void InvalidateItemArea(HWND hwnd, const ListState& s);
 // Asks the notify window for the row height of an owner-drawn list.
@@ -80,6 +81,7 @@ void EnsureVisible(HWND hwnd, int index);
 void OnScroll(HWND hwnd, UINT message, WPARAM wParam);
 
 // WM_PAINT, into the DC in `givenDc` if there is one (ListViewPaint.cpp).
+// Not PaintControl: the paint's own flag is cleared even when no DC came.
 void Paint(HWND hwnd, WPARAM givenDc);
 
 }  // namespace ostrel::ui::controls::listview
