@@ -76,7 +76,9 @@ public:
     virtual void RemoveNativeChild(void* widget) = 0;
 
     // Makes the loop call core::DispatchPendingWork soon. Any thread;
-    // repeated calls before the loop runs may be coalesced.
+    // repeated calls before the loop runs may be coalesced. The core calls it
+    // under a lock that also guards replacing the backend: it must return
+    // quickly and never call back into the core.
     virtual void Wake() = 0;
 
     // Runs the main loop, calling core::DispatchPendingWork whenever there is

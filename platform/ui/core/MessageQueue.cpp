@@ -1,9 +1,9 @@
 // Sent and posted messages, the queue's order, timers, and the loops.
 
 #include <algorithm>
-#include <atomic>
 #include <cstdlib>
 #include <deque>
+#include <memory>
 #include <mutex>
 #include <thread>
 
@@ -37,8 +37,40 @@ constexpr UINT kMaxTimerMs = 0x7FFFFFFF;
 
 std::mutex g_postMutex;
 std::deque<Posted> g_posted;               // guarded by g_postMutex
-std::atomic<Backend*> g_wakeTarget{nullptr};
-std::unique_ptr<Backend> g_backend;        // UI thread
+
+// The backend other threads wake. Posters read and call it under the lock, so
+// a backend being replaced is freed only once no poster can still be inside
+// its Wake. Wake must stay short and never call back into the core.
+std::mutex g_wakeMutex;
+Backend* g_wakeTarget = nullptr;           // guarded by g_wakeMutex
+
+void WakeBackend() {
+    std::lock_guard<std::mutex> lock(g_wakeMutex);
+    if (g_wakeTarget) g_wakeTarget->Wake();
+}
+
+// Owns the installed backend (UI thread). Its destruction at exit also takes
+// the backend out of the posters' reach before freeing it.
+class InstalledBackend {
+public:
+    ~InstalledBackend() { Replace(nullptr); }
+    Backend* Get() const { return m_backend.get(); }
+    // Publishes `next` to posters first, then frees the old backend.
+    void Replace(std::unique_ptr<Backend> next) {
+        std::unique_ptr<Backend> old = std::move(m_backend);
+        m_backend = std::move(next);
+        {
+            std::lock_guard<std::mutex> lock(g_wakeMutex);
+            g_wakeTarget = m_backend.get();
+        }
+        old.reset();
+    }
+
+private:
+    std::unique_ptr<Backend> m_backend;
+};
+
+InstalledBackend g_backend;
 std::thread::id g_uiThread;                // UI thread
 std::vector<TimerEntry> g_timers;          // UI thread
 UINT_PTR g_nextThreadTimerId = 0x7000;
@@ -92,14 +124,13 @@ bool FireOneTimer() {
 
 void SetBackend(std::unique_ptr<Backend> backend) {
     core::detail::EnsureUiThread();
-    if (g_backend) core::ShutdownWindowLayer();
-    g_backend = std::move(backend);
-    g_wakeTarget.store(g_backend.get());
+    if (g_backend.Get()) core::ShutdownWindowLayer();
+    g_backend.Replace(std::move(backend));
 }
 
 Backend& GetBackend() {
-    if (!g_backend) SetBackend(std::make_unique<HeadlessBackend>());
-    return *g_backend;
+    if (!g_backend.Get()) SetBackend(std::make_unique<HeadlessBackend>());
+    return *g_backend.Get();
 }
 
 bool RunModalLoop(const std::function<bool()>& keepRunning) {
@@ -237,7 +268,7 @@ BOOL PostMessageOwned(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, Pos
         std::lock_guard<std::mutex> lock(g_postMutex);
         g_posted.push_back(p);
     }
-    if (Backend* b = g_wakeTarget.load()) b->Wake();
+    WakeBackend();
     return TRUE;
 }
 
@@ -248,7 +279,7 @@ BOOL PostMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
 void PostQuitMessage(int exitCode) {
     g_quit = true;
     g_quitCode = exitCode;
-    if (Backend* b = g_wakeTarget.load()) b->Wake();
+    WakeBackend();
 }
 
 UINT_PTR SetTimer(HWND hwnd, UINT_PTR id, UINT elapseMs, TIMERPROC proc) {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <deque>
 #include <thread>
 #include <vector>
 
@@ -44,6 +45,78 @@ TEST_F(ThreadedPostTest, PostsFromManyThreadsArriveInOrderPerThreadAndWakeTheLoo
     EXPECT_TRUE(ordered);
     EXPECT_EQ(received, kThreads * kPerThread);
     EXPECT_GT(headless->WakeCount(), wakesBefore);
+}
+
+// A backend that only counts wake-ups, and notes any that reach it once its
+// destruction has begun. It leaves the clock alone: the poster reads the tick
+// count, and a headless backend installs its clock as it is made.
+class WakeCountingBackend : public Backend {
+public:
+    struct Record {
+        std::atomic<bool> alive{true};
+        std::atomic<int> wakes{0};
+        std::atomic<int> lateWakes{0};
+    };
+    explicit WakeCountingBackend(Record& record) : m_record(record) {}
+    ~WakeCountingBackend() override { m_record.alive = false; }
+
+    void Wake() override {
+        m_record.wakes.fetch_add(1);
+        if (!m_record.alive.load()) m_record.lateWakes.fetch_add(1);
+    }
+    void CreateNativeWindow(HWND, const RECT&, const std::string&) override {}
+    void DestroyNativeWindow(HWND) override {}
+    void ShowNativeWindow(HWND, bool) override {}
+    void MoveNativeWindow(HWND, const RECT&) override {}
+    void MinimizeNativeWindow(HWND) override {}
+    void RestoreNativeWindow(HWND) override {}
+    void ActivateNativeWindow(HWND) override {}
+    void SetNativeWindowTitle(HWND, const std::string&) override {}
+    void SetNativeWindowIcon(HWND, HICON) override {}
+    void Present(HWND, cairo_surface_t*, const RECT&) override {}
+    RECT GetWorkArea() override { return RECT{0, 0, 1920, 1040}; }
+    POINT GetCursorScreenPos() override { return POINT{}; }
+    void SetPointerGrab(HWND, bool) override {}
+    void ShowSystemMenu(HWND, POINT, const std::vector<SystemMenuItem>&) override {}
+    void PlaceNativeChild(void*, HWND, const RECT&, bool) override {}
+    void RemoveNativeChild(void*) override {}
+    bool RunUntil(const std::function<bool()>& done) override { return done(); }
+
+private:
+    Record& m_record;
+};
+
+// Replacing the backend while another thread posts: a poster wakes the
+// backend installed at the time, and never one already being destroyed
+// (ASan and TSan see any wake-up reaching freed memory).
+TEST_F(ThreadedPostTest, PostsWhileTheBackendIsReplacedOnlyWakeLiveBackends) {
+    constexpr int kGenerations = 2000;
+    std::deque<WakeCountingBackend::Record> records;  // outlive their backends
+    // The headless backend goes before the poster starts: destroying it
+    // restores the real clock, which the poster reads.
+    SetBackend(std::make_unique<WakeCountingBackend>(records.emplace_back()));
+    headless = nullptr;
+    std::atomic<bool> stop{false};
+    std::thread poster([&stop] {
+        while (!stop.load()) PostMessage(nullptr, WM_NULL, 0, 0);
+    });
+    for (int i = 0; i < kGenerations; ++i) {
+        auto& record = records.emplace_back();
+        SetBackend(std::make_unique<WakeCountingBackend>(record));
+        // Each backend is replaced only after the poster has reached it, so
+        // every replacement happens while posts are going on.
+        while (record.wakes.load() == 0) std::this_thread::yield();
+    }
+    stop = true;
+    poster.join();
+    auto fresh = std::make_unique<HeadlessBackend>();
+    headless = fresh.get();
+    SetBackend(std::move(fresh));
+    Pump();
+
+    int late = 0;
+    for (const auto& r : records) late += r.lateWakes.load();
+    EXPECT_EQ(late, 0);
 }
 
 struct Counted {
