@@ -130,13 +130,15 @@ TEST_F(MediaGraphFakeTest, SnapshotWritesTheImageOfTheGraphKeptForIt) {
 
 // The UI thread polls position, duration, events and images while the worker
 // opens and closes graphs: readers hold their own references, so nothing is
-// freed under them (ASan) and nothing races (TSan).
+// freed under them (ASan) and nothing races (TSan). The first rounds go in
+// step with the reader, so it reads both built and torn-down graphs however
+// the threads are scheduled; the rest run freely against it.
 TEST_F(MediaGraphFakeTest, ReadersSurviveOpensAndClosesOnAnotherThread) {
+    constexpr int kLockstepRounds = 50;
+    constexpr int kFreeRounds = 500;
     std::atomic<bool> done{false};
     std::atomic<long> reads{0};
-    std::atomic<bool> started{false};
     std::thread reader([&] {
-        started = true;
         while (!done.load()) {
             LONGLONG value = 0;
             if (auto seeking = g_pMediaSeeking.Get()) {
@@ -157,17 +159,31 @@ TEST_F(MediaGraphFakeTest, ReadersSurviveOpensAndClosesOnAnotherThread) {
             ++reads;
         }
     });
-    while (!started.load()) {
-        std::this_thread::yield();
+    struct StopReader {
+        std::atomic<bool>& done;
+        std::thread& reader;
+        ~StopReader() {
+            done = true;
+            reader.join();
+        }
+    } stopReader{done, reader};
+    // Two more completed reads mean one read began after the caller's change.
+    auto awaitReadAfterChange = [&reads] {
+        const long seen = reads.load();
+        while (reads.load() < seen + 2) std::this_thread::yield();
+    };
+
+    for (int i = 0; i < kLockstepRounds; ++i) {
+        ASSERT_EQ(0, OpenMediaGraph("clip.ts"));
+        awaitReadAfterChange();
+        ASSERT_EQ(0, CloseMediaGraph());
+        awaitReadAfterChange();
     }
-    // At least 500 rounds, and on until the reader has had its share.
-    for (int i = 0; i < 500 || (reads.load() < 1000 && i < 200000); ++i) {
+    for (int i = 0; i < kFreeRounds; ++i) {
         ASSERT_EQ(0, OpenMediaGraph("clip.ts"));
         ASSERT_EQ(0, CloseMediaGraph());
     }
-    done = true;
-    reader.join();
-    EXPECT_GT(reads.load(), 0);
+    EXPECT_GE(reads.load(), 4L * kLockstepRounds);
     ExpectNoGraph();
 }
 
