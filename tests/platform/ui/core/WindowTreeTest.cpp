@@ -164,7 +164,9 @@ TEST_F(WindowTreeTest, OwnedPopupsGoBeforeTheirOwner) {
     DestroyWindow(top);
     EXPECT_FALSE(IsWindow(tip));
     EXPECT_TRUE(IsWindow(unrelated));
-    EXPECT_EQ(Rec().Sequence({WM_DESTROY}).front().first, tip);
+    const auto destroyed = Rec().Sequence({WM_DESTROY});
+    ASSERT_FALSE(destroyed.empty());
+    EXPECT_EQ(destroyed.front().first, tip);
 }
 
 TEST_F(WindowTreeTest, DestroyWindowIsSafeAgainstReentry) {
