@@ -2,14 +2,23 @@
 
 #include <chrono>
 #include <ctime>
+#include <memory>
+#include <mutex>
 #include <thread>
 
 namespace ostrel::os {
 namespace {
 
-std::function<uint64_t()>& TickSource() {
-    static std::function<uint64_t()> source;
-    return source;
+using TickSourcePtr = std::shared_ptr<const std::function<uint64_t()>>;
+
+// The test source may be replaced while other threads read the tick count;
+// readers take their own reference under the lock and call it outside.
+std::mutex g_tickSourceMutex;
+TickSourcePtr g_tickSource;
+
+TickSourcePtr CurrentTickSource() {
+    std::lock_guard lock(g_tickSourceMutex);
+    return g_tickSource;
 }
 
 }  // namespace
@@ -32,13 +41,19 @@ LocalTime GetLocalTime() {
 }
 
 uint64_t GetTickCountMs() {
-    if (const auto& source = TickSource())
-        return source();
+    if (const TickSourcePtr source = CurrentTickSource())
+        return (*source)();
     const auto since = std::chrono::steady_clock::now().time_since_epoch();
     return static_cast<uint64_t>(std::chrono::duration_cast<std::chrono::milliseconds>(since).count());
 }
 
-void SetTickSourceForTesting(std::function<uint64_t()> source) { TickSource() = std::move(source); }
+void SetTickSourceForTesting(std::function<uint64_t()> source) {
+    TickSourcePtr replacement;
+    if (source)
+        replacement = std::make_shared<const std::function<uint64_t()>>(std::move(source));
+    std::lock_guard lock(g_tickSourceMutex);
+    g_tickSource = std::move(replacement);
+}
 
 void SleepMs(uint32_t milliseconds) { std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds)); }
 

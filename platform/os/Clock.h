@@ -23,7 +23,8 @@ LocalTime GetLocalTime();
 uint64_t GetTickCountMs();
 
 // Replaces the tick source for tests; an empty function restores the real
-// clock. Call it while no other thread reads the tick count.
+// clock. Any thread; a reader that already took the old source may still call
+// it once, so a source must outlive the threads that read the clock.
 void SetTickSourceForTesting(std::function<uint64_t()> source);
 
 // Blocks the calling thread. Any thread.
