@@ -12,7 +12,7 @@ HeadlessBackend* g_clockOwner = nullptr;
 }  // namespace
 
 HeadlessBackend::HeadlessBackend() {
-    os::SetTickSourceForTesting([this] { return m_now.load(); });
+    os::SetTickSourceForTesting([now = m_now] { return now->load(); });
     g_clockOwner = this;
 }
 
@@ -25,15 +25,15 @@ HeadlessBackend::~HeadlessBackend() {
 void HeadlessBackend::Pump() { PumpPendingMessages(); }
 
 void HeadlessBackend::RunFor(uint64_t ms) {
-    const uint64_t end = m_now.load() + ms;
+    const uint64_t end = m_now->load() + ms;
     Pump();
     while (true) {
         const long long wait = core::MillisecondsUntilNextTimer();
-        if (wait < 0 || m_now.load() + static_cast<uint64_t>(wait) > end) break;
-        m_now.fetch_add(static_cast<uint64_t>(wait));
+        if (wait < 0 || m_now->load() + static_cast<uint64_t>(wait) > end) break;
+        m_now->fetch_add(static_cast<uint64_t>(wait));
         Pump();
     }
-    m_now.store(end);
+    m_now->store(end);
     Pump();
 }
 

@@ -8,6 +8,7 @@
 // UI thread only, except Wake (any thread).
 
 #include <atomic>
+#include <memory>
 #include <functional>
 #include <map>
 #include <string>
@@ -45,8 +46,8 @@ public:
 
     // The test's side.
     void SetWorkArea(const RECT& area) { m_workArea = area; }
-    uint64_t Now() const { return m_now.load(); }
-    void AdvanceClock(uint64_t ms) { m_now.fetch_add(ms); }
+    uint64_t Now() const { return m_now->load(); }
+    void AdvanceClock(uint64_t ms) { m_now->fetch_add(ms); }
     // Handles everything pending (posted messages, input, painting, due timers).
     void Pump();
     // Moves the clock forward in steps to each due timer up to `ms` later,
@@ -105,7 +106,9 @@ private:
     static constexpr RECT kDefaultWorkArea{0, 0, 1920, 1040};
     static constexpr uint64_t kClockStart = 1000000;  // far from 0, so "now - earlier" never wraps
 
-    std::atomic<uint64_t> m_now{kClockStart};
+    // Shared with the installed tick source, which a posting thread may still
+    // hold for a moment after this backend is gone.
+    std::shared_ptr<std::atomic<uint64_t>> m_now = std::make_shared<std::atomic<uint64_t>>(kClockStart);
     std::atomic<int> m_wakes{0};
     RECT m_workArea = kDefaultWorkArea;
     POINT m_cursor{};
