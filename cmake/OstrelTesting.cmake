@@ -25,8 +25,6 @@ function(ostrel_add_test name)
   add_executable(${name} ${T_SOURCES})
   target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gmock GTest::gtest_main ostrel_warnings)
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR})
-  # GoogleTest's comparison helpers trip GCC's null-dereference analysis when inlined.
-  target_compile_options(${name} PRIVATE -Wno-null-dereference)
   gtest_discover_tests(${name}
     DISCOVERY_MODE PRE_TEST
     WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
