@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "engine/MediaGraph.h"
+#include "tests/engine/media/GraphReads.h"
 #include "engine/TamrikPlayerLogic.h"
 #include "platform/ui/core/Backend.h"
 #include "platform/ui/core/MessageLoop.h"
@@ -180,22 +181,7 @@ TEST_F(MediaPlayerGraphTest, TheWindowsReadsSurviveFiveHundredOpensOnTheWorker) 
 
     long reads = 0;
     auto poll = [&] {
-        LONGLONG value = 0;
-        if (auto seeking = g_pMediaSeeking.Get()) {
-            seeking->GetCurrentPosition(&value);
-            seeking->GetDuration(&value);
-        }
-        if (auto events = g_pMediaEvent.Get()) {
-            LONG code = 0;
-            LONG_PTR p1 = 0;
-            LONG_PTR p2 = 0;
-            if (events->GetEvent(&code, &p1, &p2, 0) == S_OK)
-                events->FreeEventParams(code, p1, p2);
-        }
-        if (auto video = g_pSnapshotVideo.Get()) {
-            LONG size = 0;
-            video->GetCurrentImage(&size, nullptr);
-        }
+        ostrel::test::ReadEveryGraphFacet();
         ++reads;
     };
     for (int sent = 0; sent < kOpens; sent += kBurst) {

@@ -11,6 +11,7 @@
 
 #include "platform/media/RunningObjectTable.h"
 #include "tests/engine/media/FakeFilterGraph.h"
+#include "tests/engine/media/GraphReads.h"
 #include "tests/engine/media/LogDirTest.h"
 
 namespace {
@@ -140,22 +141,7 @@ TEST_F(MediaGraphFakeTest, ReadersSurviveOpensAndClosesOnAnotherThread) {
     std::atomic<long> reads{0};
     std::thread reader([&] {
         while (!done.load()) {
-            LONGLONG value = 0;
-            if (auto seeking = g_pMediaSeeking.Get()) {
-                seeking->GetCurrentPosition(&value);
-                seeking->GetDuration(&value);
-            }
-            if (auto events = g_pMediaEvent.Get()) {
-                LONG code = 0;
-                LONG_PTR p1 = 0;
-                LONG_PTR p2 = 0;
-                events->GetEvent(&code, &p1, &p2, 0);
-            }
-            if (auto video = g_pSnapshotVideo.Get()) {
-                LONG size = 0;
-                video->GetCurrentImage(&size, nullptr);
-            }
-            CurrentMediaGraphId();
+            ostrel::test::ReadEveryGraphFacet();
             ++reads;
         }
     });

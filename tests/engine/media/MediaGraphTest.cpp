@@ -1,6 +1,7 @@
 // The engine's media graph on real GStreamer decoding of generated clips.
 
 #include "engine/MediaGraph.h"
+#include "tests/engine/media/GraphReads.h"
 
 #include <gtest/gtest.h>
 
@@ -107,21 +108,7 @@ TEST_F(MediaGraphTest, ReadersSurviveFiveHundredOpensAndCloses) {
     std::thread reader([&] {
         started = true;
         while (!done.load()) {
-            LONGLONG value = 0;
-            if (auto seeking = g_pMediaSeeking.Get()) {
-                seeking->GetCurrentPosition(&value);
-                seeking->GetDuration(&value);
-            }
-            if (auto events = g_pMediaEvent.Get()) {
-                LONG code = 0;
-                LONG_PTR p1 = 0;
-                LONG_PTR p2 = 0;
-                events->GetEvent(&code, &p1, &p2, 0);
-            }
-            if (auto video = g_pSnapshotVideo.Get()) {
-                LONG size = 0;
-                video->GetCurrentImage(&size, nullptr);
-            }
+            ostrel::test::ReadEveryGraphFacet();
             ++reads;
         }
     });
