@@ -13,12 +13,22 @@ using TickSourcePtr = std::shared_ptr<const std::function<uint64_t()>>;
 
 // The test source may be replaced while other threads read the tick count;
 // readers take their own reference under the lock and call it outside.
-std::mutex g_tickSourceMutex;
-TickSourcePtr g_tickSource;
+struct TickSourceSlot {
+    std::mutex mutex;
+    TickSourcePtr source;
+};
+
+// Never destroyed: backends that own a test source may be torn down by other
+// static destructors at exit, after this file's statics would be gone.
+TickSourceSlot& Slot() {
+    static auto* slot = new TickSourceSlot;
+    return *slot;
+}
 
 TickSourcePtr CurrentTickSource() {
-    std::lock_guard lock(g_tickSourceMutex);
-    return g_tickSource;
+    TickSourceSlot& slot = Slot();
+    std::lock_guard lock(slot.mutex);
+    return slot.source;
 }
 
 }  // namespace
@@ -51,8 +61,9 @@ void SetTickSourceForTesting(std::function<uint64_t()> source) {
     TickSourcePtr replacement;
     if (source)
         replacement = std::make_shared<const std::function<uint64_t()>>(std::move(source));
-    std::lock_guard lock(g_tickSourceMutex);
-    g_tickSource = std::move(replacement);
+    TickSourceSlot& slot = Slot();
+    std::lock_guard lock(slot.mutex);
+    std::swap(slot.source, replacement);  // the old source is released outside the lock
 }
 
 void SleepMs(uint32_t milliseconds) { std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds)); }
