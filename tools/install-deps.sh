@@ -4,7 +4,7 @@ set -euo pipefail
 
 packages=(
   # tool chain and tests
-  cmake ninja-build g++ clang pkg-config libgtest-dev libgmock-dev
+  cmake ninja-build g++ clang libclang-rt-14-dev pkg-config libgtest-dev libgmock-dev
   # window, drawing and text
   libgtk-3-dev libx11-dev libxext-dev libxss-dev libpng-dev fonts-noto-cjk fonts-dejavu-core
   # media
