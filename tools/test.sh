@@ -46,7 +46,7 @@ run_ctest xvfb-run -a -s '-screen 0 1920x1080x24' \
 
 echo "== AddressSanitizer and UndefinedBehaviorSanitizer: unit tests"
 configure_and_build asan -DOSTREL_SANITIZE=address,undefined -DCMAKE_BUILD_TYPE=Debug
-ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 LSAN_OPTIONS=suppressions=$root/tools/sanitizers/lsan.supp:print_suppressions=0 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
   run_ctest ctest --test-dir "$root/build/asan" -j "$jobs" -L unit --output-on-failure
 
 echo "== ThreadSanitizer: threaded unit tests"
