@@ -1,62 +1,12 @@
-// Mouse and keyboard input, hit-testing, capture, focus and activation,
-// hover and leave tracking, the system menu, and system answers.
+// Mouse and keyboard input: the event queue, hit-testing, hover and leave
+// tracking, key state and the cursor position.
 
 #include <algorithm>
-#include <array>
 #include <cstdlib>
-#include <deque>
-#include <map>
 
-#include "platform/ui/core/WindowInternal.h"
+#include "platform/ui/core/InputState.h"
 
 namespace ostrel::ui::core::detail {
-namespace {
-
-constexpr UINT kDoubleClickMs = 500;
-constexpr int kDoubleClickDistance = 4;  // SM_CXDOUBLECLK: the second click may be this far from the first
-constexpr DWORD kDefaultHoverMs = 400;
-constexpr int kHoverDistance = 4;        // moving further restarts the hover time
-
-enum class EventKind { Move, Button, Wheel, Leave, Key };
-
-struct InputEvent {
-    EventKind kind = EventKind::Move;
-    HWND top = nullptr;
-    POINT point{};
-    MouseButton button = MouseButton::Left;
-    bool down = false;
-    int delta = 0;
-    int vk = 0;
-    uint32_t character = 0;
-    bool repeat = false;
-    uint64_t time = 0;  // when the backend reported it: double clicks are timed by it
-};
-
-struct ClickMemory {
-    HWND hwnd = nullptr;
-    MouseButton button = MouseButton::Left;
-    uint64_t tick = 0;
-    POINT screen{};
-    bool armed = false;
-};
-
-struct InputState {
-    std::deque<InputEvent> queue;
-    HWND capture = nullptr;
-    HWND focus = nullptr;
-    HWND active = nullptr;
-    std::map<HWND, HWND> savedFocus;  // top-level -> its focus window when it was deactivated
-    HWND under = nullptr;             // client area the pointer is over (no capture taken into account)
-    HWND leaveTrack = nullptr;
-    HWND hoverTrack = nullptr;
-    uint64_t hoverStart = 0;
-    DWORD hoverTime = kDefaultHoverMs;
-    POINT hoverPoint{};
-    std::array<BYTE, 256> keys{};
-    POINT cursor{};
-    bool cursorKnown = false;
-    ClickMemory click;
-};
 
 InputState& S() {
     static InputState state;
@@ -67,6 +17,8 @@ bool Inside(const Window* ancestor, HWND h) {
     Window* w = Get(h);
     return w && IsAncestorOrSelf(ancestor, w);
 }
+
+namespace {
 
 WPARAM MouseKeys() {
     auto& k = S().keys;
@@ -329,26 +281,6 @@ long long MillisecondsUntilHover(uint64_t now) {
 
 void ResetInput() { S() = InputState{}; }
 
-HWND SavedFocusFor(HWND top) {
-    auto it = S().savedFocus.find(top);
-    if (it == S().savedFocus.end()) return nullptr;
-    HWND f = it->second;
-    Window* t = Get(top);
-    return t && Inside(t, f) ? f : nullptr;
-}
-
-void OpenSystemMenu(Window* top, POINT screen) {
-    std::vector<SystemMenuItem> items;
-    items.push_back(SystemMenuItem{SC_RESTORE, "Restore", top->minimized});
-    items.push_back(SystemMenuItem{SC_MINIMIZE, "Minimize", !top->minimized});
-    items.push_back(SystemMenuItem{0, "", true});
-    items.push_back(SystemMenuItem{SC_CLOSE, "Close", true});
-    if (top->sysMenu) {
-        for (const auto& item : top->sysMenu->appended) items.push_back(item);
-    }
-    GetBackend().ShowSystemMenu(top->handle, screen, items);
-}
-
 }  // namespace ostrel::ui::core::detail
 
 namespace ostrel::ui::core {
@@ -405,40 +337,6 @@ void KeyEvent(HWND top, bool down, int virtualKey, uint32_t character, bool repe
     Enqueue(ev);
 }
 
-void NativeFocusChanged(HWND top, bool focused) {
-    EnsureUiThread();
-    Window* t = Get(top);
-    if (!t) return;
-    InputState& s = S();
-    if (focused) {
-        ::SetActiveWindow(top);
-        return;
-    }
-    if (HWND c = s.capture) {
-        Call(Get(c), WM_CANCELMODE, 0, 0);
-        if (s.capture == c) ::ReleaseCapture();
-    }
-    if (s.active != top) return;
-    if (s.focus && Inside(t, s.focus)) {
-        s.savedFocus[top] = s.focus;
-        HWND f = s.focus;
-        Call(Get(f), WM_KILLFOCUS, 0, 0);
-        if (s.focus == f) s.focus = nullptr;
-    }
-    s.active = nullptr;
-    if (Get(top)) Call(t, WM_ACTIVATE, MAKEWPARAM(static_cast<WORD>(WA_INACTIVE), static_cast<WORD>(t->minimized)), 0);
-}
-
-void GrabBroken(HWND top) {
-    EnsureUiThread();
-    InputState& s = S();
-    HWND c = s.capture;
-    Window* cw = Get(c);
-    if (!cw || Root(cw)->handle != top) return;
-    Call(cw, WM_CANCELMODE, 0, 0);
-    if (s.capture == c) ::ReleaseCapture();
-}
-
 void CloseRequested(HWND top) {
     if (Get(top)) ::PostMessage(top, WM_SYSCOMMAND, SC_CLOSE, 0);
 }
@@ -460,10 +358,6 @@ void NativeMinimizedChanged(HWND top, bool minimized) {
     Call(t, WM_SIZE, minimized ? SIZE_MINIMIZED : SIZE_RESTORED, minimized ? 0 : MAKELPARAM(cx, cy));
 }
 
-void SystemMenuChosen(HWND top, UINT id) {
-    if (Get(top)) ::PostMessage(top, WM_SYSCOMMAND, id, 0);
-}
-
 }  // namespace ostrel::ui::core
 
 using namespace ostrel::ui::core::detail;
@@ -478,88 +372,6 @@ HWND WindowFromPoint(POINT screen) {
         if (Window* w = HitTest(top, POINT{screen.x - o.x, screen.y - o.y}, &hit)) return w->handle;
     }
     return nullptr;
-}
-
-HWND SetCapture(HWND hwnd) {
-    EnsureUiThread();
-    Window* w = Get(hwnd);
-    InputState& s = S();
-    HWND prev = s.capture;
-    if (!w) return prev;
-    if (prev == hwnd) return prev;
-    if (Window* p = Get(prev)) {
-        if (Root(p) != Root(w)) GetBackend().SetPointerGrab(Root(p)->handle, false);
-    }
-    s.capture = hwnd;
-    GetBackend().SetPointerGrab(Root(w)->handle, true);
-    if (Window* p = Get(prev)) Call(p, WM_CAPTURECHANGED, 0, reinterpret_cast<LPARAM>(hwnd));
-    return prev;
-}
-
-BOOL ReleaseCapture() {
-    EnsureUiThread();
-    InputState& s = S();
-    HWND old = s.capture;
-    if (!old) return TRUE;
-    s.capture = nullptr;
-    if (Window* w = Get(old)) {
-        GetBackend().SetPointerGrab(Root(w)->handle, false);
-        Call(w, WM_CAPTURECHANGED, 0, 0);
-    }
-    return TRUE;
-}
-
-HWND GetCapture() { return Get(S().capture) ? S().capture : nullptr; }
-
-HWND SetFocus(HWND hwnd) {
-    EnsureUiThread();
-    InputState& s = S();
-    Window* w = hwnd ? Get(hwnd) : nullptr;
-    if (hwnd && !w) return nullptr;
-    if (s.focus == hwnd) return hwnd;
-    if (w && s.active != Root(w)->handle) {
-        ::SetActiveWindow(Root(w)->handle);
-        if (!(w = Get(hwnd))) return nullptr;
-        if (s.focus == hwnd) return hwnd;
-    }
-    HWND old = s.focus;
-    if (Window* o = Get(old)) Call(o, WM_KILLFOCUS, reinterpret_cast<WPARAM>(hwnd), 0);
-    if (hwnd && !Get(hwnd)) return old;
-    s.focus = hwnd;
-    if (w) Call(w, WM_SETFOCUS, reinterpret_cast<WPARAM>(Get(old) ? old : nullptr), 0);
-    return old;
-}
-
-HWND GetFocus() { return Get(S().focus) ? S().focus : nullptr; }
-HWND GetActiveWindow() { return Get(S().active) ? S().active : nullptr; }
-HWND GetForegroundWindow() { return GetActiveWindow(); }
-
-HWND SetActiveWindow(HWND hwnd) {
-    EnsureUiThread();
-    Window* w = Get(hwnd);
-    InputState& s = S();
-    HWND old = GetActiveWindow();
-    if (!w) return old;
-    Window* top = Root(w);
-    if (old == top->handle) return old;
-    if (Window* o = Get(old)) {
-        if (s.focus && Inside(o, s.focus)) s.savedFocus[old] = s.focus;
-        Call(o, WM_ACTIVATE, MAKEWPARAM(static_cast<WORD>(WA_INACTIVE), static_cast<WORD>(o->minimized)),
-             reinterpret_cast<LPARAM>(top->handle));
-    }
-    if (!Get(top->handle)) return old;
-    s.active = top->handle;
-    Call(top, WM_ACTIVATE, MAKEWPARAM(static_cast<WORD>(WA_ACTIVE), static_cast<WORD>(top->minimized)),
-         reinterpret_cast<LPARAM>(Get(old) ? old : nullptr));
-    return old;
-}
-
-BOOL SetForegroundWindow(HWND hwnd) {
-    Window* w = Get(hwnd);
-    if (!w) return FALSE;
-    ::SetActiveWindow(hwnd);
-    if ((w = Get(hwnd))) GetBackend().ActivateNativeWindow(Root(w)->handle);
-    return TRUE;
 }
 
 BOOL TrackMouseEvent(TRACKMOUSEEVENT* track) {
@@ -616,76 +428,3 @@ BOOL GetCursorPos(POINT* point) {
     return TRUE;
 }
 
-UINT GetDoubleClickTime() { return kDoubleClickMs; }
-
-BOOL SystemParametersInfo(UINT action, UINT, void* param, UINT) {
-    if (action != SPI_GETWORKAREA || !param) return FALSE;
-    *static_cast<RECT*>(param) = GetBackend().GetWorkArea();
-    return TRUE;
-}
-
-int GetSystemMetrics(int index) {
-    switch (index) {
-        // No screen size crosses the backend seam; the work area stands in for it.
-        case SM_CXSCREEN: return GetBackend().GetWorkArea().right;
-        case SM_CYSCREEN: return GetBackend().GetWorkArea().bottom;
-        case SM_CXVSCROLL:
-        case SM_CYHSCROLL:
-        case SM_CYVSCROLL:
-        case SM_CXHSCROLL:
-        case SM_CYVTHUMB:
-        case SM_CXHTHUMB: return kScrollBarSize;
-        case SM_CYCAPTION: return 23;
-        case SM_CXBORDER:
-        case SM_CYBORDER: return kBorderSize;
-        case SM_CXEDGE:
-        case SM_CYEDGE: return kClientEdgeSize;
-        case SM_CXICON:
-        case SM_CYICON: return 32;
-        case SM_CXSMICON:
-        case SM_CYSMICON: return 16;
-        case SM_CXDOUBLECLK:
-        case SM_CYDOUBLECLK: return kDoubleClickDistance;
-        default: return 0;
-    }
-}
-
-// A system menu handle is its top-level window's handle value, so it dies with the window.
-HMENU GetSystemMenu(HWND hwnd, BOOL revert) {
-    Window* w = Get(hwnd);
-    if (!w) return nullptr;
-    Window* top = Root(w);
-    if (revert) {
-        top->sysMenu.reset();
-        return nullptr;
-    }
-    if (!top->sysMenu) top->sysMenu = std::make_unique<SystemMenu>();
-    return reinterpret_cast<HMENU>(top->handle);
-}
-
-BOOL AppendMenu(HMENU menu, UINT flags, UINT_PTR id, const char* text) {
-    Window* w = Get(reinterpret_cast<HWND>(menu));
-    if (!w || !w->sysMenu) return FALSE;
-    ostrel::ui::SystemMenuItem item;
-    if (flags & MF_SEPARATOR) {
-        item.id = 0;
-    } else {
-        item.id = static_cast<UINT>(id);
-        item.text = text ? text : "";
-        item.enabled = !(flags & (MF_GRAYED | MF_DISABLED));
-    }
-    w->sysMenu->appended.push_back(item);
-    return TRUE;
-}
-
-BOOL SetMenu(HWND hwnd, HMENU menu) {
-    Window* w = Get(hwnd);
-    if (!w || w->parent) return FALSE;
-    w->menu = menu;
-    return TRUE;
-}
-
-HMENU GetMenu(HWND hwnd) {
-    Window* w = Get(hwnd);
-    return w && !w->parent ? w->menu : nullptr;
-}

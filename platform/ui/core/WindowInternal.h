@@ -75,7 +75,7 @@ struct Window {
 
 using WindowPtr = std::shared_ptr<Window>;
 
-// Registry.
+// Registry and the tree (WindowTree.cpp).
 Window* Get(HWND hwnd);            // null for null, dead or destroyed handles
 WindowPtr GetShared(HWND hwnd);
 std::vector<Window*> TopLevels();  // creation order
@@ -84,7 +84,7 @@ bool IsVisibleChain(const Window* w);
 bool IsEnabledChain(const Window* w);
 bool IsAncestorOrSelf(const Window* ancestor, const Window* w);
 
-// Geometry in the top-level's surface pixels.
+// Geometry in the top-level's surface pixels (Geometry.cpp).
 POINT ClientOriginInTop(const Window* w);
 POINT WindowOriginInTop(const Window* w);
 RECT VisibleClientInTop(const Window* w);  // empty when hidden
@@ -92,6 +92,7 @@ RECT VisibleWindowInTop(const Window* w);
 POINT TopOriginOnScreen(const Window* top);
 
 // Calls a window's procedure (UI thread). Keeps the record alive for the call.
+// WindowTree.cpp.
 LRESULT Call(Window* w, UINT message, WPARAM wParam, LPARAM lParam);
 
 // Painting (Paint.cpp).
@@ -104,25 +105,30 @@ void PaintSubtreeNow(Window* w, bool children);
 void ResizeSurface(Window* top);
 void PresentTop(Window* top, const RECT& dirtyInTop);
 HDC MakeWindowDC(Window* w, bool whole, const RECT* clipClient);
-void ReleaseWindowDCs(Window* w);
 bool HasPendingPaint();
+HDC GetNonClientDC(Window* w);
+void InvalidateTreeMode(Window* w, const RECT* clientRect, bool erase, int childMode);
 
-// Input and focus (Input.cpp).
+// Input (Input.cpp; its state is shared through InputState.h).
 void ForgetWindowInput(Window* w);  // capture, focus, hover, tracking of a dying window
 bool HasPendingInput();
 bool DispatchOneInput();
 void CancelModeForModalLoop();
 bool DispatchHover(uint64_t now);
 long long MillisecondsUntilHover(uint64_t now);
-void OpenSystemMenu(Window* top, POINT screen);
 void ResetInput();
+
+// Focus (CaptureFocus.cpp).
 HWND SavedFocusFor(HWND top);
+
+// The system menu (SystemMenu.cpp).
+void OpenSystemMenu(Window* top, POINT screen);
+
+// Destroys every window (WindowTree.cpp).
+void ShutdownTree();
 
 // Timers and the queue (MessageQueue.cpp).
 void KillWindowTimers(Window* w);
-void ShutdownTree();
-HDC GetNonClientDC(Window* w);
-void InvalidateTreeMode(Window* w, const RECT* clientRect, bool erase, int childMode);
 
 // Queued dispatch: PreTranslateMessage on the target and its ancestors, then the procedure.
 void DispatchQueued(MSG& msg);
@@ -132,7 +138,7 @@ void DispatchQueued(MSG& msg);
 void NoteRetrieved(const MSG& msg);
 const MSG& LastRetrieved();
 
-// Native children.
+// Native children (Geometry.cpp).
 void UpdateNativeChildren(Window* w);  // w and its subtree
 void ForgetNativeChildrenOf(HWND host);  // the host is going: its widgets are removed
 
@@ -141,6 +147,7 @@ bool FrameworkPreTranslate(MSG* msg);
 void FrameworkWindowCreated(HWND hwnd);
 void FrameworkWindowGone(HWND hwnd);
 
+// The UI thread and the clock (MessageQueue.cpp).
 void EnsureUiThread();
 uint64_t Now();
 

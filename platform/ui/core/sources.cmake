@@ -1,5 +1,6 @@
 # The window core and its headless backend (the gtk backend lists its own sources).
 target_sources(ostrel_ui PRIVATE
+  ${CMAKE_CURRENT_LIST_DIR}/CaptureFocus.cpp
   ${CMAKE_CURRENT_LIST_DIR}/CCmdTarget.cpp
   ${CMAKE_CURRENT_LIST_DIR}/CWinApp.cpp
   ${CMAKE_CURRENT_LIST_DIR}/CWnd.cpp
@@ -8,5 +9,7 @@ target_sources(ostrel_ui PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/Input.cpp
   ${CMAKE_CURRENT_LIST_DIR}/MessageQueue.cpp
   ${CMAKE_CURRENT_LIST_DIR}/Paint.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/SystemMenu.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/SystemMetrics.cpp
   ${CMAKE_CURRENT_LIST_DIR}/WindowTree.cpp
   ${CMAKE_CURRENT_LIST_DIR}/../headless/HeadlessBackend.cpp)

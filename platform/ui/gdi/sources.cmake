@@ -10,7 +10,7 @@ target_sources(ostrel_ui PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/CImage.cpp
   ${CMAKE_CURRENT_LIST_DIR}/CPaintDC.cpp
   ${CMAKE_CURRENT_LIST_DIR}/DeviceContext.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/GdiObjects.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/GdiHandleTable.cpp
   ${CMAKE_CURRENT_LIST_DIR}/GdiPlus.cpp
   ${CMAKE_CURRENT_LIST_DIR}/Objects.cpp
   ${CMAKE_CURRENT_LIST_DIR}/PngDecoder.cpp

@@ -1,3 +1,6 @@
+// The handle table: handles made for GDI objects and DCs, looked up, and
+// released; and the constructors and destructors of the objects behind them.
+
 #include "platform/ui/gdi/GdiObjects.h"
 
 #include "platform/ui/gdi/CDC.h"
