@@ -25,6 +25,7 @@
 #include "platform/ui/core/WinApi.h"
 #include "tests/engine/TempDir.h"
 #include "tests/engine/media/FakeFilterGraph.h"
+#include "tests/support/HeadlessBackendForTests.h"
 
 namespace {
 
@@ -58,6 +59,7 @@ protected:
             m_graphs.push_back(graph);
             return graph;
         });
+        ostrel::ui::test::InstallHeadlessBackend();
         WNDCLASS wc;
         wc.lpfnWndProc = NotifyProc;
         wc.lpszClassName = kNotifyClass;

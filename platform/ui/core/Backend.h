@@ -91,8 +91,11 @@ public:
 };
 
 // Installs the backend (UI thread; before the first window). Replacing it
-// destroys every window first. Without a call, a headless backend is used.
+// destroys every window first. The program installs the gtk backend, tests
+// the headless one; nothing is installed by itself.
 void SetBackend(std::unique_ptr<Backend> backend);
+// The installed backend. With none installed this is a fatal error, logged
+// through GLib: the process ends.
 Backend& GetBackend();
 
 }  // namespace ostrel::ui

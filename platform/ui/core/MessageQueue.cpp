@@ -7,10 +7,11 @@
 #include <mutex>
 #include <thread>
 
+#include <glib.h>
+
 #include "platform/os/Clock.h"
 #include "platform/ui/core/MessageLoop.h"
 #include "platform/ui/core/WindowInternal.h"
-#include "platform/ui/headless/HeadlessBackend.h"
 
 namespace ostrel::ui {
 namespace {
@@ -129,8 +130,10 @@ void SetBackend(std::unique_ptr<Backend> backend) {
 }
 
 Backend& GetBackend() {
-    if (!g_backend.Get()) SetBackend(std::make_unique<HeadlessBackend>());
-    return *g_backend.Get();
+    if (Backend* backend = g_backend.Get()) return *backend;
+    // A stand-in would be worse than stopping: the headless backend's clock
+    // stands still and nothing would ever reach the screen.
+    g_error("window layer: no backend installed (SetBackend must come before the first window call)");
 }
 
 bool RunModalLoop(const std::function<bool()>& keepRunning) {

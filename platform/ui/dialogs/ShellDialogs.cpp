@@ -2,9 +2,7 @@
 
 #include <gtk/gtk.h>
 
-#include "platform/ui/core/Backend.h"
 #include "platform/ui/dialogs/MessageBox.h"
-#include "platform/ui/headless/HeadlessBackend.h"
 
 namespace ostrel::ui {
 namespace {
@@ -54,14 +52,12 @@ void SetShellDialogs(std::unique_ptr<ShellDialogs> dialogs) { Installed() = std:
 
 ShellDialogs& GetShellDialogs() {
     if (auto& installed = Installed()) return *installed;
-    // Chosen per call: the backend may change (each test installs its own).
-    const bool headless = dynamic_cast<HeadlessBackend*>(&GetBackend()) != nullptr;
-    if (headless || !gdk_display_get_default()) {
-        static auto* scripted = new ScriptedShellDialogs;
-        return *scripted;
-    }
-    static auto* gtk = CreateGtkShellDialogs().release();
-    return *gtk;
+    // Dialogs that answer by themselves must never reach a user by accident:
+    // without a display there is nobody to ask, and that is a fatal error.
+    if (!gdk_display_get_default())
+        g_error("shell dialogs: no display for GTK's dialogs, and no dialogs installed (SetShellDialogs)");
+    Installed() = CreateGtkShellDialogs();
+    return *Installed();
 }
 
 ScriptedShellDialogs& UseScriptedShellDialogs() {

@@ -1,9 +1,9 @@
 #pragma once
 
-// The system's own dialogs behind the shell calls (folder browser, save
-// dialog, message boxes): real GTK dialogs with the GTK backend, scripted
-// answers with the headless one, so tests can open a folder or save a
-// snapshot without a display. UI thread only.
+// The dialogs behind the shell calls (folder browser, save dialog, message
+// boxes): GTK's dialogs, or answers scripted by a test that installs them
+// (UseScriptedShellDialogs), so tests can open a folder or save a snapshot
+// without a display. UI thread only.
 
 #include <deque>
 #include <memory>
@@ -74,12 +74,13 @@ private:
     std::deque<int> m_messages;
 };
 
-// Replaces the dialogs (null: back to the automatic choice).
+// Replaces the dialogs (null: GTK's again, made at the next use).
 void SetShellDialogs(std::unique_ptr<ShellDialogs> dialogs);
-// The installed dialogs; without one, a shared ScriptedShellDialogs under the
-// headless backend (or without a display), else GTK's.
+// The installed dialogs; without one, GTK's dialogs are made and installed.
+// Without one and without a display, a fatal error (logged through GLib):
+// the process ends rather than answer a question nobody was asked.
 ShellDialogs& GetShellDialogs();
-// Installs and returns a fresh scripted set (tests).
+// Installs and returns a fresh scripted set: the one way tests get them.
 ScriptedShellDialogs& UseScriptedShellDialogs();
 
 // GTK's dialogs; requires gtk_init with a display.

@@ -109,9 +109,7 @@ TEST_F(ThreadedPostTest, PostsWhileTheBackendIsReplacedOnlyWakeLiveBackends) {
     }
     stop = true;
     poster.join();
-    auto fresh = std::make_unique<HeadlessBackend>();
-    headless = fresh.get();
-    SetBackend(std::move(fresh));
+    headless = &InstallHeadlessBackend();
     Pump();
 
     int late = 0;

@@ -16,6 +16,7 @@
 #include "platform/ui/core/MessageLoop.h"
 #include "platform/ui/core/WinApi.h"
 #include "platform/ui/headless/HeadlessBackend.h"
+#include "tests/support/HeadlessBackendForTests.h"
 
 namespace ostrel::ui::test {
 
@@ -94,9 +95,7 @@ inline void RegisterTestClasses() {
 class UiTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        auto backend = std::make_unique<HeadlessBackend>();
-        headless = backend.get();
-        SetBackend(std::move(backend));
+        headless = &InstallHeadlessBackend();
         RegisterTestClasses();
         Recorder::Instance().Clear();
         Recorder::Instance().hooks.clear();

@@ -13,6 +13,7 @@
 #include "platform/ui/dialogs/Shell.h"
 #include "platform/ui/dialogs/ShellDialogs.h"
 #include "platform/ui/headless/HeadlessBackend.h"
+#include "tests/support/HeadlessBackendForTests.h"
 
 namespace ostrel::ui::test {
 namespace {
@@ -69,9 +70,7 @@ protected:
 class Dialogs : public ::testing::Test {
 protected:
     void SetUp() override {
-        auto backend = std::make_unique<HeadlessBackend>();
-        headless = backend.get();
-        SetBackend(std::move(backend));
+        headless = &InstallHeadlessBackend();
         WNDCLASS wc;
         wc.lpfnWndProc = &ControlProc;
         wc.lpszClassName = kControlClass;
@@ -307,12 +306,14 @@ TEST_F(Dialogs, MessageBoxesReportWhatTheyShowAndAnswerAsScripted) {
     EXPECT_EQ(scripted->messageRequests[0].caption, "Ostrel");
 }
 
-TEST_F(Dialogs, TheHeadlessBackendAlwaysGetsScriptedDialogs) {
+// Scripted answers come only from an explicit call, never from the backend
+// in use: with neither installed dialogs nor a display, asking is fatal.
+TEST_F(Dialogs, WithoutInstalledDialogsOrADisplayAShellDialogIsAFatalError) {
     SetShellDialogs(nullptr);
-    auto* automatic = dynamic_cast<ScriptedShellDialogs*>(&GetShellDialogs());
-    ASSERT_NE(automatic, nullptr);
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_DEATH(MessageBox(nullptr, "Really?", "Q", MB_YESNO), "no dialogs installed");
     CFileDialog save(FALSE, nullptr, "default.bmp", OFN_OVERWRITEPROMPT, nullptr);
-    EXPECT_EQ(save.DoModal(), IDCANCEL) << "no display is ever needed";
+    EXPECT_DEATH(save.DoModal(), "no dialogs installed");
 }
 
 TEST(FileFilter, ParsesTheFrameworkFilterText) {

@@ -9,6 +9,7 @@
 #include "platform/ui/core/CWnd.h"
 #include "platform/ui/gdi/CPaintDC.h"
 #include "platform/ui/headless/HeadlessBackend.h"
+#include "tests/support/HeadlessBackendForTests.h"
 
 namespace ostrel::ui::test {
 namespace {
@@ -37,9 +38,7 @@ END_MESSAGE_MAP()
 class WindowDC : public ::testing::Test {
 protected:
     void SetUp() override {
-        auto backend = std::make_unique<HeadlessBackend>();
-        headless = backend.get();
-        SetBackend(std::move(backend));
+        headless = &InstallHeadlessBackend();
         ASSERT_TRUE(wnd.CreateEx(0, nullptr, "painted", WS_POPUP | WS_VISIBLE, 0, 0, 200, 100, nullptr, nullptr));
         headless->Pump();  // the first, whole-window paint
     }

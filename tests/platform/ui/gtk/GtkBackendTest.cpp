@@ -21,6 +21,7 @@
 #include "platform/ui/core/MessageLoop.h"
 #include "platform/ui/core/WinApi.h"
 #include "platform/ui/gdi/Gdi.h"
+#include "tests/support/HeadlessBackendForTests.h"
 
 // Xlib's macros (None, Bool, Status) clash with everything else: last.
 #include <X11/Xatom.h>
@@ -270,7 +271,7 @@ TEST_F(GtkBackendTest, WorkAreaIsTheScreenAndATopLevelWindowIsPlacedOnIt) {
 TEST_F(GtkBackendTest, ScreenShowsWhatTheHeadlessBackendRendersForTheSameTree) {
     // Given the reference: the same tree painted without a display.
     core::ShutdownWindowLayer();
-    SetBackend(nullptr);
+    test::InstallHeadlessBackend();
     std::vector<uint32_t> expected;
     {
         const Tree offscreen = BuildTree();
