@@ -7,6 +7,8 @@ packages=(
   cmake ninja-build g++ clang libclang-rt-14-dev pkg-config libgtest-dev libgmock-dev
   # window, drawing and text
   libgtk-3-dev libx11-dev libxext-dev libxss-dev libpng-dev fonts-noto-cjk fonts-dejavu-core
+  # skin pictures, rendered from SVG at build time
+  librsvg2-dev
   # media
   libgstreamer1.0-dev libgstreamer-plugins-base1.0-dev gstreamer1.0-tools
   gstreamer1.0-plugins-base gstreamer1.0-plugins-good gstreamer1.0-plugins-bad gstreamer1.0-libav
