@@ -5,13 +5,14 @@
 // its id, so a line here must keep the form `inline constexpr UINT NAME = id;`.
 //
 // IDPNG_ pictures are "PNG" resources (with an alpha channel unless the
-// comment says opaque), IDB_ are BITMAP resources, IDI_ the ICON resource.
+// comment says opaque), IDB_ are BITMAP resources, IDR_MAINFRAME is the
+// application's ICON resource.
 // Button pictures come in threes: normal, pressed, hover.
 
 #include "platform/ui/WinTypes.h"
 
 // The application's icon.
-inline constexpr UINT IDI_OSTREL = 128;
+inline constexpr UINT IDR_MAINFRAME = 128;
 
 // Window background.
 inline constexpr UINT IDPNG_TOP_BAR = 135;     // 8 x 85, opaque, tiled along the top

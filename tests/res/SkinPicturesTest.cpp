@@ -38,7 +38,7 @@ struct Expected {
                          PICTURE("PNG", id##_HOVER, w, h, PngAlpha)
 
 const Expected kPictures[] = {
-    PICTURE("ICON", IDI_OSTREL, 32, 32, PngAlpha),
+    PICTURE("ICON", IDR_MAINFRAME, 32, 32, PngAlpha),
     PICTURE("PNG", IDPNG_TOP_BAR, 8, 85, PngOpaque),
     PICTURE("PNG", IDPNG_TITLE, 192, 56, PngAlpha),
     PICTURE("PNG", IDPNG_BOTTOM_BAR, 8, 190, PngOpaque),
