@@ -142,15 +142,6 @@ bool WritePng(const Picture& picture, bool withAlpha, FILE* file) {
     return true;
 }
 
-void Put16(std::vector<uint8_t>& out, uint32_t v) {
-    out.push_back(static_cast<uint8_t>(v));
-    out.push_back(static_cast<uint8_t>(v >> 8));
-}
-void Put32(std::vector<uint8_t>& out, uint32_t v) {
-    Put16(out, v & 0xFFFF);
-    Put16(out, v >> 16);
-}
-
 // A file header, a 40-byte information header, the palette, then bottom-up
 // rows padded to four bytes: the plainest form every bitmap reader takes.
 std::vector<uint8_t> BmpFile(int width, int height, int bitsPerPixel, const std::vector<Rgba>& palette,
@@ -158,23 +149,24 @@ std::vector<uint8_t> BmpFile(int width, int height, int bitsPerPixel, const std:
     const uint32_t rowBytes = static_cast<uint32_t>((width * bitsPerPixel / 8 + 3) & ~3);
     const uint32_t pixelOffset = 14 + 40 + static_cast<uint32_t>(palette.size()) * 4;
     const uint32_t imageSize = rowBytes * static_cast<uint32_t>(height);
-    std::vector<uint8_t> out;
-    out.push_back('B');
-    out.push_back('M');
-    Put32(out, pixelOffset + imageSize);
-    Put32(out, 0);
-    Put32(out, pixelOffset);
-    Put32(out, 40);
-    Put32(out, static_cast<uint32_t>(width));
-    Put32(out, static_cast<uint32_t>(height));
-    Put16(out, 1);
-    Put16(out, static_cast<uint32_t>(bitsPerPixel));
-    Put32(out, 0);  // BI_RGB
-    Put32(out, imageSize);
-    Put32(out, 2835);  // 72 dpi
-    Put32(out, 2835);
-    Put32(out, static_cast<uint32_t>(palette.size()));
-    Put32(out, 0);
+    std::vector<uint8_t> out{'B', 'M'};
+    auto put = [&out](uint32_t value, int bytes) {  // little-endian
+        for (int i = 0; i < bytes; ++i) out.push_back(static_cast<uint8_t>(value >> (8 * i)));
+    };
+    put(pixelOffset + imageSize, 4);
+    put(0, 4);
+    put(pixelOffset, 4);
+    put(40, 4);
+    put(static_cast<uint32_t>(width), 4);
+    put(static_cast<uint32_t>(height), 4);  // positive: rows bottom-up
+    put(1, 2);
+    put(static_cast<uint32_t>(bitsPerPixel), 2);
+    put(0, 4);  // BI_RGB
+    put(imageSize, 4);
+    put(2835, 4);  // 72 dpi
+    put(2835, 4);
+    put(static_cast<uint32_t>(palette.size()), 4);
+    put(0, 4);
     for (const Rgba& c : palette) {
         out.push_back(c.b);
         out.push_back(c.g);
