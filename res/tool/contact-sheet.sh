@@ -14,7 +14,8 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 background='#1b1b1b'
 
-# One labelled row of pictures, each enlarged by the given factor without smoothing.
+# One labelled row of pictures, each enlarged by the given factor without
+# smoothing, on tiles at least 110 pixels wide so that the labels fit.
 row() {  # <name> <percent> <picture names...>
   local name=$1 scale=$2; shift 2
   local files=()
@@ -22,7 +23,13 @@ row() {  # <name> <percent> <picture names...>
     local f
     f=$(ls "$pictures/$p".* 2>/dev/null | head -n 1) || true
     [ -n "$f" ] || { echo "contact-sheet.sh: no picture $p" >&2; exit 1; }
-    convert "$f" -filter point -resize "$scale%" -set label "${p#ID*_}" "$work/$p.png"
+    convert "$f" -filter point -resize "$scale%" "$work/$p.png"
+    local size width height
+    size=$(identify -format '%w %h' "$work/$p.png")
+    width=${size% *} height=${size#* }
+    [ "$width" -ge 110 ] || width=110
+    convert "$work/$p.png" -background "$background" -gravity center -extent "${width}x${height}" \
+      -set label "${p#ID*_}" "$work/$p.png"
     files+=("$work/$p.png")
   done
   montage -font DejaVu-Sans -pointsize 11 -fill '#bbbbbb' -background "$background" \
