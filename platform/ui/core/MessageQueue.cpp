@@ -312,3 +312,5 @@ BOOL KillTimer(HWND hwnd, UINT_PTR id) {
     g_timers.erase(it);
     return TRUE;
 }
+
+DWORD GetTickCount() { return static_cast<DWORD>(ostrel::os::GetTickCountMs()); }

@@ -4,8 +4,8 @@
 // messages, timers, painting and input. Text is UTF-8.
 //
 // Threads: every call here is UI thread only (the thread that created the
-// first window), except PostMessage and PostMessageOwned, which any thread
-// may call.
+// first window), except PostMessage, PostMessageOwned and GetTickCount, which
+// any thread may call.
 //
 // Handles are never reused: a call on a destroyed window's handle fails (or
 // is ignored) and IsWindow answers FALSE.
@@ -132,6 +132,9 @@ int ReleaseDC(HWND hwnd, HDC dc);
 // timers die with their window. The clock is ostrel::os::GetTickCountMs.
 UINT_PTR SetTimer(HWND hwnd, UINT_PTR id, UINT elapseMs, TIMERPROC proc);
 BOOL KillTimer(HWND hwnd, UINT_PTR id);
+// The same clock's milliseconds in 32 bits: it wraps every 49.7 days, so
+// callers take intervals as unsigned differences. Any thread.
+DWORD GetTickCount();
 
 // Mouse and keyboard.
 HWND SetCapture(HWND hwnd);  // returns the previous capture window

@@ -135,6 +135,16 @@ TEST_F(MessageQueueTest, TimersArePerWindowAndDieWithTheirWindow) {
     EXPECT_EQ(SetTimer(c, 3, 100, nullptr), 0u);
 }
 
+TEST_F(MessageQueueTest, TheTickCountIsTheClockIn32BitsAndItsDifferencesSurviveTheWrap) {
+    constexpr uint64_t kWrap = uint64_t{1} << 32;
+    headless->AdvanceClock(kWrap - 10 - headless->Now() % kWrap);
+    const DWORD before = GetTickCount();
+    EXPECT_EQ(before, 0xFFFFFFF6u);
+    headless->AdvanceClock(25);
+    EXPECT_EQ(GetTickCount(), 15u);
+    EXPECT_EQ(GetTickCount() - before, 25u);
+}
+
 TEST_F(MessageQueueTest, ATimerKilledAndSetAgainInItsOwnHandlerKeepsTicking) {
     HWND top = Top();
     Hook(top, [](HWND h, UINT m, WPARAM w, LPARAM) -> std::optional<LRESULT> {
