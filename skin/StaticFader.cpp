@@ -1,0 +1,124 @@
+#include "skin/StaticFader.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/ui/gdi/CPaintDC.h"
+#include "skin/MemDC.h"
+
+namespace {
+
+constexpr UINT_PTR kFadeTimerId = 500;
+constexpr UINT kFadeTickMs = 10;
+constexpr UINT kFadeSteps = 50;
+constexpr DWORD kRepaintForMs = 1000;
+constexpr COLORREF kDarkBackground = RGB(12, 12, 12);
+constexpr COLORREF kTextColour = RGB(255, 255, 255);
+constexpr int kHeadingWidth = 50;
+constexpr int kShadowOffset = 2;
+constexpr int kShadowDarkening = 50;
+constexpr UINT kAlwaysFormat = DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX;
+
+void FillBox(CDC* pDC, int x, int y, int nWidth, int nHeight, COLORREF colour, bool border) {
+    pDC->FillSolidRect(x, y, nWidth, nHeight, colour);
+    if (border) pDC->Draw3dRect(x, y, nWidth, nHeight, GetSysColor(COLOR_BTNSHADOW), GetSysColor(COLOR_BTNHIGHLIGHT));
+}
+
+}  // namespace
+
+BEGIN_MESSAGE_MAP(CStaticFader, CStatic)
+    ON_WM_TIMER()
+    ON_WM_PAINT()
+    ON_WM_ERASEBKGND()
+END_MESSAGE_MAP()
+
+void CStaticFader::Start() {
+    m_nSteps = kFadeSteps;
+    m_dwFadeStart = GetTickCount();
+    SetTimer(kFadeTimerId, kFadeTickMs, nullptr);
+}
+
+void CStaticFader::Display(const std::string& strText, const std::string& strHeading) {
+    m_strText = strText;
+    m_strHeading = strHeading;
+    Start();
+}
+
+void CStaticFader::DisplayDark(const std::string& strText) {
+    m_crBackground = kDarkBackground;
+    m_strText = strText;
+    m_strHeading.clear();
+    Start();
+}
+
+COLORREF CStaticFader::FadeBetween(COLORREF crBackground, COLORREF crTarget, UINT nSteps, DWORD dwElapsedMs) {
+    const DWORD step = dwElapsedMs / kFadeTickMs;
+    if (step >= nSteps) return crTarget;
+    auto channel = [&](BYTE b, BYTE t) {
+        // Single precision with the division first, as the fade is defined:
+        // a step may land one unit away from the exact value.
+        const float moved = static_cast<float>(b - t) / static_cast<float>(nSteps) * static_cast<float>(step);
+        return static_cast<BYTE>(b - static_cast<int>(std::trunc(moved)));
+    };
+    return RGB(channel(GetRValue(crBackground), GetRValue(crTarget)),
+               channel(GetGValue(crBackground), GetGValue(crTarget)),
+               channel(GetBValue(crBackground), GetBValue(crTarget)));
+}
+
+COLORREF CStaticFader::FadeColor(COLORREF crTarget) const {
+    // Unsigned 32-bit difference: right across the wrap of the tick count.
+    return FadeBetween(m_crBackground, crTarget, m_nSteps, GetTickCount() - m_dwFadeStart);
+}
+
+void CStaticFader::OnTimer(UINT_PTR nIDEvent) {
+    // The tick that finds more than a second gone repaints once more, then no more come.
+    if (GetTickCount() - m_dwFadeStart > kRepaintForMs) KillTimer(kFadeTimerId);
+    InvalidateRect(nullptr, TRUE);
+    CStatic::OnTimer(nIDEvent);
+}
+
+BOOL CStaticFader::OnEraseBkgnd(CDC* pDC) { return CStatic::OnEraseBkgnd(pDC); }
+
+void CStaticFader::OnPaint() {
+    CPaintDC dc(this);
+    GetClientRect(&m_rcClient);
+    CMemDC_ memDC(&dc, &m_rcClient, FALSE);
+    memDC.SetBkMode(TRANSPARENT);
+    if (m_strText.empty() && m_strHeading.empty()) return;
+    const CRect& rc = m_rcClient;
+    if (!m_strHeading.empty()) {
+        // The column at x = 49 between the two boxes is left unfilled.
+        FillBox(&memDC, rc.left, rc.top, rc.left + kHeadingWidth - 1, rc.bottom, m_crBackground, m_b3DBorder);
+        FillBox(&memDC, rc.left + kHeadingWidth, rc.top, rc.right - kHeadingWidth, rc.bottom, m_crBackground,
+                m_b3DBorder);
+    } else {
+        FillBox(&memDC, rc.left, rc.top, rc.right, rc.bottom, m_crBackground, m_b3DBorder);
+    }
+    DrawTexts(&memDC);
+}
+
+void CStaticFader::DrawTexts(CDC* pDC) {
+    if (!m_strHeading.empty()) {
+        CRect heading = m_rcClient;
+        heading.right = kHeadingWidth;
+        pDC->SetTextColor(FadeColor(m_crHeading));
+        pDC->DrawText(m_strHeading, &heading, DT_CENTER | kAlwaysFormat);
+    }
+    if (m_strText.empty()) return;
+    CRect text = m_rcClient;
+    text.right -= 1;
+    if (!m_strHeading.empty()) text.left += kHeadingWidth;
+    const UINT format = m_nFormat | kAlwaysFormat;
+    if (m_bShadow) {
+        auto darker = [](BYTE c) { return static_cast<BYTE>(std::max(c - kShadowDarkening, 0)); };
+        const COLORREF shadow =
+            RGB(darker(GetRValue(m_crBackground)), darker(GetGValue(m_crBackground)), darker(GetBValue(m_crBackground)));
+        CRect shadowRect = text;
+        shadowRect.left += kShadowOffset;
+        shadowRect.top += kShadowOffset;
+        pDC->SetTextColor(FadeColor(shadow));
+        pDC->DrawText(m_strText, &shadowRect, format);
+    }
+    pDC->SetTextColor(kTextColour);
+    pDC->DrawText(m_strText, &text, format);
+}
