@@ -280,4 +280,40 @@ TEST_F(BitmapSliderTest, AnEmptyRangeOrATrackWithoutLengthMapsEverythingToTheSta
     }
 }
 
+// The player sets no thumb; the slider still keeps a thumb's grip where the mouse took it.
+class ThumbSlider : public CBitmapSlider {
+public:
+    void SetThumb(UINT id) {
+        m_bmThumb.LoadBitmap(id);
+        m_nThumbWidth = 10;
+        m_nThumbHeight = 20;
+        m_bThumb = TRUE;
+    }
+};
+
+TEST_F(BitmapSliderTest, AThumbTakenOffCentreMovesWithoutJumping) {
+    constexpr UINT kThumbId = 4998;
+    constexpr uint32_t kThumbRgb = 0xF0F0F0;
+    RegisterBmp(kThumbId, 10, 20, Solid(10, 20, kThumbRgb));
+    ThumbSlider thumbed;
+    HWND h = CreateWindowEx(0, WC_STATIC, "", WS_CHILD | WS_VISIBLE | SS_NOTIFY, kAt.x, kAt.y + 40, 10, 10, top,
+                            reinterpret_cast<HMENU>(static_cast<UINT_PTR>(9)), nullptr, nullptr);
+    ASSERT_TRUE(thumbed.SubclassWindow(h));
+    ASSERT_TRUE(thumbed.SetBitmapChannel(kChannelId, kActiveId, FALSE));
+    thumbed.SetThumb(kThumbId);
+    Pump();
+    EXPECT_EQ(Pixel(top, kAt.x + 9, kAt.y + 50), kThumbRgb) << "position 0: the thumb's centre at 5";
+    EXPECT_EQ(Pixel(top, kAt.x + 10, kAt.y + 50), kChannelRgb);
+
+    // Taken 3 pixels right of its centre, it stays put, then follows the mouse with that offset.
+    headless->PressMouse(top, POINT{kAt.x + 8, kAt.y + 50});
+    Pump();
+    EXPECT_EQ(thumbed.GetPos(), 0);
+    headless->MoveMouse(top, POINT{kAt.x + 108, kAt.y + 50});
+    Pump();
+    EXPECT_EQ(thumbed.GetPos(), 21) << "centre at 105: (105 - 5) / 460 of the range";
+    headless->ReleaseMouse(top, POINT{kAt.x + 108, kAt.y + 50});
+    Pump();
+}
+
 }  // namespace
