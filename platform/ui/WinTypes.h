@@ -64,6 +64,12 @@ struct SIZE {
     LONG cy = 0;
 };
 
+// A time in 100-nanosecond units since 1601-01-01 UTC, split in two halves.
+struct FILETIME {
+    DWORD dwLowDateTime = 0;
+    DWORD dwHighDateTime = 0;
+};
+
 struct RECT {
     LONG left = 0;
     LONG top = 0;
