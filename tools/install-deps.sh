@@ -16,6 +16,8 @@ packages=(
   libwebkit2gtk-4.1-dev
   # sample card, headless display and synthetic input for tests
   ffmpeg xvfb xauth xdotool x11-utils imagemagick
+  # a FAT image for the recordings scan's archive-attribute test (run as root)
+  dosfstools
   # prebuilt German and French locales: the GPS reader's tests check numbers never follow the locale
   locales-all
 )
