@@ -104,7 +104,10 @@ void ProcessMouse(const InputEvent& ev) {
     LRESULT hit = HTNOWHERE;
     Window* under = HitTest(top, ev.point, &hit);
     HWND underClient = (under && hit == HTCLIENT) ? under->handle : nullptr;
-    if (s.leaveTrack && s.leaveTrack != underClient) SendLeave();
+    // While a window holds the capture the pointer counts as inside it, as on
+    // the platform: its leave comes with the first move after the capture ends.
+    const HWND tracked = s.capture ? s.capture : underClient;
+    if (s.leaveTrack && s.leaveTrack != tracked) SendLeave();
     if (s.hoverTrack && s.hoverTrack != underClient) s.hoverTrack = nullptr;
     s.under = underClient;
 

@@ -200,6 +200,35 @@ TEST_F(InputTest, LeaveAndHoverTracking) {
     EXPECT_EQ(Rec().Count(other, WM_MOUSELEAVE), 2) << "tracking ended with its leave";
 }
 
+TEST_F(InputTest, TheWindowHoldingTheCaptureHearsNoLeaveUntilTheCaptureEnds) {
+    TRACKMOUSEEVENT tme;
+    tme.dwFlags = TME_LEAVE;
+    tme.hwndTrack = button;
+    headless->MoveMouse(top, POINT{20, 20});
+    Pump();
+    TrackMouseEvent(&tme);
+    SetCapture(button);
+    headless->MoveMouse(top, POINT{200, 150});  // away from the button, which still gets the moves
+    Pump();
+    EXPECT_EQ(Rec().Count(button, WM_MOUSELEAVE), 0);
+    EXPECT_EQ(LastPoint(button, WM_MOUSEMOVE).x, 190);
+    ReleaseCapture();
+    headless->MoveMouse(top, POINT{201, 150});
+    Pump();
+    EXPECT_EQ(Rec().Count(button, WM_MOUSELEAVE), 1) << "the first move after the capture brings the leave";
+
+    // Another window's capture does not keep a tracked window's leave back.
+    headless->MoveMouse(top, POINT{20, 20});
+    Pump();
+    TrackMouseEvent(&tme);
+    HWND other = Child(top, 2, RECT{100, 10, 150, 40});
+    SetCapture(other);
+    headless->MoveMouse(top, POINT{120, 20});
+    Pump();
+    EXPECT_EQ(Rec().Count(button, WM_MOUSELEAVE), 2);
+    ReleaseCapture();
+}
+
 TEST_F(InputTest, FocusMessagesAndKeys) {
     headless->Focus(top, true);
     Rec().Clear();
