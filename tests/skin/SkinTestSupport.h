@@ -1,0 +1,55 @@
+#pragma once
+
+// Pictures the skin tests draw with, made in the test: every cell and band
+// has a colour of its own, so a pixel read back says which picture (and
+// which part of it) was drawn there.
+
+#include <cstdint>
+#include <vector>
+
+#include "platform/ui/gdi/Gdi.h"
+
+namespace ostrel::skin::test {
+
+constexpr int kCell = 13;  // the cell size of the player's scroll skin (117 x 39)
+constexpr int kSkinColumns = 9;
+constexpr int kSkinRows = 3;
+constexpr int kThumbCap = 3;
+
+// The colour of skin cell (column, row), caps of thumb cells aside.
+constexpr COLORREF CellColour(int column, int row) {
+    return RGB(20 + column * 25, 30 + row * 70, 0);
+}
+// Thumb cells (columns 2 and 6) carry their 3-pixel caps in colours of their own.
+constexpr COLORREF CapColour(int column, int row, bool start) {
+    return RGB(20 + column * 25, 30 + row * 70, start ? 200 : 120);
+}
+
+// 0x00RRGGBB, as a window's backing surface holds a colour.
+constexpr uint32_t Rgb(COLORREF c) {
+    return (uint32_t{GetRValue(c)} << 16) | (uint32_t{GetGValue(c)} << 8) | GetBValue(c);
+}
+
+// A skin of 9 x 3 cells of `cell` pixels, coloured as above. The caller deletes it.
+inline HBITMAP MakeScrollSkin(int cell = kCell, int columns = kSkinColumns) {
+    const int width = cell * columns;
+    const int height = cell * kSkinRows;
+    std::vector<DWORD> pixels(static_cast<size_t>(width) * static_cast<size_t>(height));
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
+            const int column = x / cell;
+            const int row = y / cell;
+            const int cx = x % cell;
+            const int cy = y % cell;
+            COLORREF c = CellColour(column, row);
+            if (column == 2 && cy < kThumbCap) c = CapColour(column, row, true);
+            if (column == 2 && cy >= cell - kThumbCap) c = CapColour(column, row, false);
+            if (column == 6 && cx < kThumbCap) c = CapColour(column, row, true);
+            if (column == 6 && cx >= cell - kThumbCap) c = CapColour(column, row, false);
+            pixels[static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x)] = 0xFF000000u | Rgb(c);
+        }
+    }
+    return CreateBitmapFromPixels(width, height, pixels.data());
+}
+
+}  // namespace ostrel::skin::test
