@@ -73,16 +73,17 @@ protected:                                              \
 #define ON_NOTIFY(code, id, fn)                                                                  \
     OSTREL_MSG_ENTRY(WM_NOTIFY, WM_NOTIFY, (code), (id), (id),                                   \
                      (self->*(fn))(reinterpret_cast<NMHDR*>(lParam), pResult); return TRUE;)
+// Notification entries match the sending control's id (its GetDlgCtrlID),
+// which the range handlers get as `id`; NMHDR::idFrom is left as sent.
 #define ON_NOTIFY_RANGE(code, id, lastId, fn)                                                    \
     OSTREL_MSG_ENTRY(WM_NOTIFY, WM_NOTIFY, (code), (id), (lastId),                               \
-                     (self->*(fn))(static_cast<UINT>(reinterpret_cast<NMHDR*>(lParam)->idFrom),  \
-                                   reinterpret_cast<NMHDR*>(lParam), pResult); return TRUE;)
+                     (self->*(fn))(static_cast<UINT>(wParam), reinterpret_cast<NMHDR*>(lParam), pResult); \
+                     return TRUE;)
 // The extended forms: the handler gets the sender's id and returns FALSE to
 // leave the notification unhandled, so the window's default procedure gets it.
 #define ON_NOTIFY_EX_RANGE(code, id, lastId, fn)                                                 \
     OSTREL_MSG_ENTRY(WM_NOTIFY, WM_NOTIFY, (code), (id), (lastId),                               \
-                     return (self->*(fn))(static_cast<UINT>(reinterpret_cast<NMHDR*>(lParam)->idFrom), \
-                                          reinterpret_cast<NMHDR*>(lParam), pResult);)
+                     return (self->*(fn))(static_cast<UINT>(wParam), reinterpret_cast<NMHDR*>(lParam), pResult);)
 #define ON_NOTIFY_EX(code, id, fn) ON_NOTIFY_EX_RANGE(code, id, id, fn)
 
 // Reflected notifications, handled by the child that sent them.

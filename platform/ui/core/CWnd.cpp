@@ -302,10 +302,14 @@ BOOL CWnd::OnCommand(WPARAM wParam, LPARAM lParam) {
 BOOL CWnd::OnNotify(WPARAM, LPARAM lParam, LRESULT* result) {
     auto* header = reinterpret_cast<NMHDR*>(lParam);
     if (header->hwndFrom && ReflectLastMsg(header->hwndFrom, result)) return TRUE;
-    const AFX_MSGMAP_ENTRY* e = FindMessageEntry(WM_NOTIFY, header->code, static_cast<UINT>(header->idFrom));
+    // The entry is found by the sending control's own id, as the framework
+    // does: a tooltip's idFrom is its tool's id, which may be any number.
+    const UINT id = ::IsWindow(header->hwndFrom) ? static_cast<UINT>(::GetDlgCtrlID(header->hwndFrom))
+                                                  : static_cast<UINT>(header->idFrom);
+    const AFX_MSGMAP_ENTRY* e = FindMessageEntry(WM_NOTIFY, header->code, id);
     if (!e) return FALSE;
     // An extended handler's FALSE leaves the notification to the default procedure.
-    return e->pfn(this, WM_NOTIFY, static_cast<WPARAM>(header->idFrom), lParam, result);
+    return e->pfn(this, WM_NOTIFY, static_cast<WPARAM>(id), lParam, result);
 }
 
 BOOL CWnd::OnChildNotify(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result) {

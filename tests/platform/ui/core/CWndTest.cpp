@@ -422,12 +422,12 @@ constexpr UINT kPicked = 0u - 531u;
 class CTipOwner : public CWnd {
 public:
     UINT declineId = 0xFFFFFFFFu;
-    std::vector<UINT> asked;
+    std::vector<std::pair<UINT, UINT_PTR>> asked;  // (id, idFrom)
 
 protected:
     BOOL OnNeedText(UINT id, NMHDR* hdr, LRESULT* result) {
-        asked.push_back(id);
-        if (hdr->idFrom != id || id == declineId) return FALSE;
+        asked.emplace_back(id, hdr->idFrom);
+        if (id == declineId) return FALSE;
         *result = 100 + static_cast<LRESULT>(id);
         return TRUE;
     }
@@ -443,33 +443,39 @@ BEGIN_MESSAGE_MAP(CTipOwner, CWnd)
     ON_NOTIFY_EX(kPicked, 5, &CTipOwner::OnPicked)
 END_MESSAGE_MAP()
 
-TEST_F(CWndTest, ExtendedNotifyHandlersSeeTheSenderIdAndMayLeaveTheNotificationToTheDefault) {
+TEST_F(CWndTest, NotifyEntriesMatchTheSendersControlIdAndExtendedHandlersMayDecline) {
     CTipOwner owner;
     owner.declineId = 3;
     ASSERT_TRUE(owner.CreateEx(0, kRecClass, "owner", WS_POPUP | WS_VISIBLE, CRect(0, 0, 100, 100), nullptr, 0));
-    HWND tip = Child(owner.m_hWnd, 9, RECT{0, 0, 10, 10});  // a sender without an object: nothing is reflected
     Hook(owner.m_hWnd, [](HWND, UINT m, WPARAM, LPARAM) -> std::optional<LRESULT> {
         if (m == WM_NOTIFY) return 55;  // the default procedure's answer
         return std::nullopt;
     });
-    const auto send = [&](UINT code, UINT_PTR id) {
-        NMHDR hdr{tip, id, code};
-        return owner.SendMessage(WM_NOTIFY, id, reinterpret_cast<LPARAM>(&hdr));
+    // Senders without objects, so nothing is reflected; a tooltip's idFrom is
+    // its tool's id, which says nothing about the sender.
+    const auto send = [&](UINT code, int senderId, UINT_PTR idFrom) {
+        HWND sender = Child(owner.m_hWnd, senderId, RECT{0, 0, 10, 10});
+        NMHDR hdr{sender, idFrom, code};
+        const LRESULT r = owner.SendMessage(WM_NOTIFY, idFrom, reinterpret_cast<LPARAM>(&hdr));
+        DestroyWindow(sender);
+        return r;
     };
     const struct {
         UINT code;
-        UINT_PTR id;
+        int senderId;
+        UINT_PTR idFrom;
         LRESULT result;
     } cases[] = {
-        {kNeedText, 0, 100},        // first id of the range
-        {kNeedText, 0xFFFF, 100 + 0xFFFF},
-        {kNeedText, 3, 55},         // the handler declines: the default procedure answers
-        {kNeedText, 0x10000, 55},   // outside the range: the handler is not asked
-        {kPicked, 5, 1005},
-        {kPicked, 6, 55},
+        {kNeedText, 0, 1000300, 100},           // first id of the range, a tool id past 16 bits
+        {kNeedText, 0xFFFF, 7, 100 + 0xFFFF},   // last id of the range
+        {kNeedText, 3, 3, 55},                  // the handler declines: the default procedure answers
+        {kNeedText, 0x10000, 0, 55},            // outside the range: the handler is not asked
+        {kPicked, 5, 99, 1005},
+        {kPicked, 6, 5, 55},
     };
-    for (const auto& c : cases) EXPECT_EQ(send(c.code, c.id), c.result) << c.code << " from " << c.id;
-    EXPECT_THAT(owner.asked, ElementsAre(0u, 0xFFFFu, 3u));
+    for (const auto& c : cases) EXPECT_EQ(send(c.code, c.senderId, c.idFrom), c.result) << c.code << " from " << c.senderId;
+    EXPECT_THAT(owner.asked, ElementsAre(std::pair<UINT, UINT_PTR>(0u, 1000300u), std::pair<UINT, UINT_PTR>(0xFFFFu, 7u),
+                                         std::pair<UINT, UINT_PTR>(3u, 3u)));
     EXPECT_EQ(Rec().Count(owner.m_hWnd, WM_NOTIFY), 3);
 }
 
