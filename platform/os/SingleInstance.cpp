@@ -1,0 +1,161 @@
+#include "platform/os/SingleInstance.h"
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <utility>
+
+namespace ostrel::os {
+namespace {
+
+constexpr mode_t kPrivateFolderMode = 0700;
+constexpr mode_t kPrivateFileMode = 0600;
+constexpr int kListenBacklog = 8;
+
+// A folder we may keep private files in: a real folder (not a link to one),
+// ours, and closed to everyone else.
+bool IsPrivateFolder(const std::string& path) {
+    struct stat info {};
+    return lstat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode) && info.st_uid == geteuid() &&
+           (info.st_mode & (S_IRWXG | S_IRWXO)) == 0;
+}
+
+std::string SocketPathFor(const std::string& name) {
+    const std::string dir = RuntimeDir();
+    return dir.empty() ? std::string() : dir + "/" + name + ".socket";
+}
+
+// The socket address of `path`; false when the path does not fit.
+bool MakeAddress(const std::string& path, sockaddr_un& address) {
+    address = sockaddr_un{};
+    address.sun_family = AF_UNIX;
+    if (path.empty() || path.size() >= sizeof address.sun_path)
+        return false;
+    std::memcpy(address.sun_path, path.c_str(), path.size() + 1);
+    return true;
+}
+
+void CloseFd(int& fd) {
+    if (fd >= 0)
+        close(fd);
+    fd = -1;
+}
+
+}  // namespace
+
+std::string RuntimeDir() {
+    if (const char* runtime = std::getenv("XDG_RUNTIME_DIR"); runtime != nullptr && runtime[0] == '/') {
+        struct stat info {};
+        if (lstat(runtime, &info) == 0 && S_ISDIR(info.st_mode) && info.st_uid == geteuid())
+            return runtime;
+    }
+    const std::string fallback = "/tmp/ostrel-" + std::to_string(geteuid());
+    if (mkdir(fallback.c_str(), kPrivateFolderMode) != 0 && errno != EEXIST)
+        return {};
+    return IsPrivateFolder(fallback) ? fallback : std::string();
+}
+
+SingleInstance::SingleInstance(std::string name) : m_name(std::move(name)) {}
+
+SingleInstance::~SingleInstance() {
+    if (m_listenFd >= 0)
+        unlink(m_socketPath.c_str());
+    CloseFd(m_listenFd);
+    // The lock file stays: removing it could let a third start lock a fresh
+    // file while a second still holds the old one.
+    CloseFd(m_lockFd);
+}
+
+bool SingleInstance::TryLock() {
+    if (m_lockFd >= 0)
+        return true;
+    const std::string dir = RuntimeDir();
+    if (dir.empty()) {
+        std::fprintf(stderr, "ostrel: no private runtime folder for the single-instance lock\n");
+        return false;
+    }
+    const std::string path = dir + "/" + m_name + ".lock";
+    const int fd = open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK, kPrivateFileMode);
+    if (fd < 0) {
+        std::fprintf(stderr, "ostrel: cannot open the lock file %s: %s\n", path.c_str(), std::strerror(errno));
+        return false;
+    }
+    if (flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        if (errno != EWOULDBLOCK)
+            std::fprintf(stderr, "ostrel: cannot lock %s: %s\n", path.c_str(), std::strerror(errno));
+        close(fd);
+        return false;
+    }
+    m_lockFd = fd;
+    return true;
+}
+
+int SingleInstance::Listen() {
+    if (m_lockFd < 0)
+        return -1;
+    if (m_listenFd >= 0)
+        return m_listenFd;
+    m_socketPath = SocketPathFor(m_name);
+    sockaddr_un address{};
+    if (!MakeAddress(m_socketPath, address)) {
+        std::fprintf(stderr, "ostrel: no usable socket path for other starts to reach this one\n");
+        return -1;
+    }
+    const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+    if (fd < 0)
+        return -1;
+    // We hold the lock, so whatever socket is there was left by an instance
+    // that died without cleaning up.
+    unlink(m_socketPath.c_str());
+    if (bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0 ||
+        listen(fd, kListenBacklog) != 0) {
+        std::fprintf(stderr, "ostrel: cannot listen on %s: %s\n", m_socketPath.c_str(), std::strerror(errno));
+        close(fd);
+        return -1;
+    }
+    m_listenFd = fd;
+    return fd;
+}
+
+int SingleInstance::TakeRequests() {
+    int requests = 0;
+    while (m_listenFd >= 0) {
+        const int peer = accept4(m_listenFd, nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK);
+        if (peer < 0) {
+            if (errno == EINTR || errno == ECONNABORTED)
+                continue;
+            break;
+        }
+        ucred credentials{};
+        socklen_t size = sizeof credentials;
+        if (getsockopt(peer, SOL_SOCKET, SO_PEERCRED, &credentials, &size) == 0 && credentials.uid == geteuid())
+            ++requests;
+        close(peer);
+    }
+    return requests;
+}
+
+bool SingleInstance::AskFirstToActivate(const std::string& name) {
+    sockaddr_un address{};
+    if (!MakeAddress(SocketPathFor(name), address))
+        return false;
+    const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (fd < 0)
+        return false;
+    int result = 0;
+    do {
+        result = connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address);
+    } while (result != 0 && errno == EINTR);
+    close(fd);
+    return result == 0;
+}
+
+}  // namespace ostrel::os
