@@ -1,17 +1,25 @@
-// The static control: text or a plain frame, painted with the brush and
-// colours its parent gives through WM_CTLCOLORSTATIC. It lets the mouse
-// through to what lies beneath unless it has SS_NOTIFY.
+// The static control: text, a picture, an icon or a plain frame, painted
+// with the brush and colours its parent gives through WM_CTLCOLORSTATIC. It
+// lets the mouse through to what lies beneath unless it has SS_NOTIFY. An
+// SS_ICON static made with a resource name as its text ("#128", as a dialog
+// template names it) shows that icon.
 
 #include <string>
 
 #include "platform/ui/controls/ControlsInternal.h"
 #include "platform/ui/gdi/Gdi.h"
+#include "platform/ui/resources/Resources.h"
 
 namespace ostrel::ui::controls {
 namespace {
 
 struct StaticState {
     HBITMAP image = nullptr;  // STM_SETIMAGE, not owned
+    HICON icon = nullptr;     // STM_SETICON (not owned) or the template's icon (owned)
+    HICON ownIcon = nullptr;  // loaded from the window text at creation
+    ~StaticState() {
+        if (ownIcon) DestroyIcon(ownIcon);
+    }
 };
 
 StateTable<StaticState>& Statics() {
@@ -47,6 +55,10 @@ void PaintStatic(HWND hwnd, HDC dc, const StaticState& s) {
     } else {
         FillSolidRect(dc, &client, kFaceColour);
     }
+    if (type == SS_ICON) {
+        if (s.icon) DrawIcon(dc, 0, 0, s.icon);
+        return;
+    }
     if (type == SS_BITMAP) {
         if (!s.image) return;
         HDC mem = CreateCompatibleDC(dc);
@@ -77,7 +89,14 @@ void PaintStatic(HWND hwnd, HDC dc, const StaticState& s) {
 
 LRESULT StaticProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     LRESULT answer = 0;
-    StaticState* s = RecordForMessage(Statics(), hwnd, message, wParam, lParam, answer);
+    StaticState* s = RecordForMessage(Statics(), hwnd, message, wParam, lParam, answer,
+                                      [](StaticState& state, const CREATESTRUCT* cs) {
+                                          const DWORD type = static_cast<DWORD>(cs->style) & SS_TYPEMASK;
+                                          if (type == SS_ICON && cs->lpszName && cs->lpszName[0]) {
+                                              state.ownIcon = LoadIcon(cs->hInstance, cs->lpszName);
+                                              state.icon = state.ownIcon;
+                                          }
+                                      });
     if (!s) return answer;
     switch (message) {
         case WM_NCHITTEST:
@@ -101,6 +120,14 @@ LRESULT StaticProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
         }
         case STM_GETIMAGE:
             return reinterpret_cast<LRESULT>(s->image);
+        case STM_SETICON: {
+            HICON old = s->icon;
+            s->icon = reinterpret_cast<HICON>(wParam);
+            InvalidateRect(hwnd, nullptr, TRUE);
+            return reinterpret_cast<LRESULT>(old);
+        }
+        case STM_GETICON:
+            return reinterpret_cast<LRESULT>(s->icon);
         case WM_SETTEXT: {
             const LRESULT r = DefWindowProc(hwnd, message, wParam, lParam);
             InvalidateRect(hwnd, nullptr, TRUE);

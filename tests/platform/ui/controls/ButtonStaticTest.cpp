@@ -1,5 +1,6 @@
 #include <gmock/gmock.h>
 
+#include "platform/ui/resources/Resources.h"
 #include "tests/platform/ui/controls/ControlsTestSupport.h"
 
 namespace ostrel::ui::test {
@@ -138,6 +139,29 @@ TEST_F(ControlsTest, StaticTakesTheMouseOnlyWithNotify) {
     EXPECT_EQ(Of(WM_COMMAND)[0].code, STN_CLICKED);
     EXPECT_EQ(Of(WM_COMMAND)[0].from, notify);
     EXPECT_NE(plain, nullptr);
+}
+
+// The About box names its icon in its template: the static loads it by that name.
+TEST_F(ControlsTest, AnIconStaticShowsTheIconItsTextNames) {
+    HWND icon = CreateWindowEx(0, WC_STATIC, "#128", WS_CHILD | WS_VISIBLE | SS_ICON, 30, 40, 20, 20, top,
+                               reinterpret_cast<HMENU>(static_cast<UINT_PTR>(1100)), nullptr, nullptr);
+    ASSERT_NE(icon, nullptr);
+    Pump();
+    ASSERT_NE(SendMessage(icon, STM_GETICON, 0, 0), 0);
+    EXPECT_EQ(Pixel(top, 30, 40), 0xFF0000u) << "the icon's opaque red pixel";
+    EXPECT_NE(Pixel(top, 31, 40), 0xFF0000u);
+
+    // An icon set by the caller replaces it and stays the caller's.
+    HICON own = LoadIcon(nullptr, MAKEINTRESOURCE(128));
+    SendMessage(icon, STM_SETICON, reinterpret_cast<WPARAM>(own), 0);
+    EXPECT_EQ(SendMessage(icon, STM_GETICON, 0, 0), reinterpret_cast<LRESULT>(own));
+    DestroyWindow(icon);
+    EXPECT_TRUE(DestroyIcon(own));
+
+    HWND missing = CreateWindowEx(0, WC_STATIC, "#999", WS_CHILD | WS_VISIBLE | SS_ICON, 60, 40, 20, 20, top,
+                                  nullptr, nullptr, nullptr);
+    Pump();
+    EXPECT_EQ(SendMessage(missing, STM_GETICON, 0, 0), 0) << "no such icon: nothing shown";
 }
 
 }  // namespace
