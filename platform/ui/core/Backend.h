@@ -75,6 +75,9 @@ public:
     virtual void PlaceNativeChild(void* widget, HWND top, const RECT& rect, bool visible) = 0;
     virtual void RemoveNativeChild(void* widget) = 0;
 
+    // Whether the screen saver shows now. A backend that cannot tell says no.
+    virtual bool IsScreenSaverOn() { return false; }
+
     // Makes the loop call core::DispatchPendingWork soon. Any thread;
     // repeated calls before the loop runs may be coalesced. The core calls it
     // under a lock that also guards replacing the backend: it must return
@@ -123,6 +126,10 @@ void GrabBroken(HWND top);                         // ends mouse capture
 void CloseRequested(HWND top);                     // arrives as WM_SYSCOMMAND SC_CLOSE, then WM_CLOSE
 void NativeMinimizedChanged(HWND top, bool minimized);
 void SystemMenuChosen(HWND top, UINT id);          // arrives as WM_SYSCOMMAND
+// The display powered off (or went to standby or suspend), or came back on:
+// every top-level window gets a posted WM_SYSCOMMAND SC_MONITORPOWER with
+// lParam 1 or -1. Backends report changes only.
+void DisplayPowerChanged(bool on);
 
 // The main loop's side.
 bool HasPendingWork();

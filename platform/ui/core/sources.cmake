@@ -9,6 +9,7 @@ target_sources(ostrel_ui PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/Input.cpp
   ${CMAKE_CURRENT_LIST_DIR}/MessageQueue.cpp
   ${CMAKE_CURRENT_LIST_DIR}/Paint.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/SystemEvents.cpp
   ${CMAKE_CURRENT_LIST_DIR}/SystemMenu.cpp
   ${CMAKE_CURRENT_LIST_DIR}/SystemMetrics.cpp
   ${CMAKE_CURRENT_LIST_DIR}/WindowTree.cpp

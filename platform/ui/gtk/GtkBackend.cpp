@@ -8,6 +8,7 @@
 
 #include "platform/ui/core/WinApi.h"
 #include "platform/ui/gdi/Gdi.h"
+#include "platform/ui/gtk/DisplayPower.h"
 #include "platform/ui/gtk/GtkBackendImpl.h"
 
 // Xlib's macros (None, Bool, Status) must not meet the code above.
@@ -76,6 +77,8 @@ GtkBackend::GtkBackend() : m_context(g_main_context_default()) {
     g_source_set_can_recurse(m_source, TRUE);
     g_source_set_name(m_source, "ostrel window layer");
     g_source_attach(m_source, m_context);
+    constexpr guint kDisplayPowerPollSeconds = 1;
+    m_powerPoll = g_timeout_add_seconds(kDisplayPowerPollSeconds, OnDisplayPowerPoll, this);
     g_instance = this;
 }
 
@@ -84,6 +87,7 @@ GtkBackend::~GtkBackend() {
     std::vector<HWND> tops;
     for (const auto& entry : m_tops) tops.push_back(entry.first);
     for (HWND h : tops) DestroyNativeWindow(h);
+    if (m_powerPoll) g_source_remove(m_powerPoll);
     g_source_destroy(m_source);
     g_source_unref(m_source);
     if (m_lastInput) gdk_event_free(m_lastInput);
@@ -380,6 +384,27 @@ void GtkBackend::RemoveNativeChild(void* widget) {
     GtkWidget* child = it->first;
     m_children.erase(it);
     if (GtkWidget* parent = gtk_widget_get_parent(child)) gtk_container_remove(GTK_CONTAINER(parent), child);
+}
+
+namespace {
+
+_XDisplay* XDisplayOf(GdkDisplay* display) {
+    return display && GDK_IS_X11_DISPLAY(display) ? GDK_DISPLAY_XDISPLAY(display) : nullptr;
+}
+
+}  // namespace
+
+bool GtkBackend::IsScreenSaverOn() { return QueryScreenSaverOn(XDisplayOf(gdk_display_get_default())); }
+
+gboolean GtkBackend::OnDisplayPowerPoll(gpointer data) {
+    auto* self = static_cast<GtkBackend*>(data);
+    Guarded([self] {
+        const bool on = QueryDisplayOn(XDisplayOf(gdk_display_get_default()));
+        if (on == self->m_displayOn) return;
+        self->m_displayOn = on;
+        core::DisplayPowerChanged(on);
+    });
+    return G_SOURCE_CONTINUE;
 }
 
 void GtkBackend::Wake() {

@@ -60,6 +60,7 @@ public:
     void ShowSystemMenu(HWND top, POINT screenPoint, const std::vector<SystemMenuItem>& items) override;
     void PlaceNativeChild(void* widget, HWND top, const RECT& rect, bool visible) override;
     void RemoveNativeChild(void* widget) override;
+    bool IsScreenSaverOn() override;
     void Wake() override;
     bool RunUntil(const std::function<bool()>& done) override;
 
@@ -113,6 +114,9 @@ private:
     static gboolean OnDelete(GtkWidget*, GdkEvent*, gpointer data);
     static void OnMenuItem(GtkMenuItem* item, gpointer data);
     static void OnMenuDone(GtkMenuShell* menu, gpointer data);
+    // Asks the X server about the display's power about once a second (it
+    // sends no event when DPMS powers the display down).
+    static gboolean OnDisplayPowerPoll(gpointer data);
 
     GMainContext* m_context = nullptr;
     GSource* m_source = nullptr;
@@ -128,6 +132,8 @@ private:
     HWND m_menuTop = nullptr;
     std::vector<const std::function<bool()>*> m_loops;  // conditions of the running RunUntil calls, innermost last
     GdkEvent* m_lastInput = nullptr;  // the last press or key, the system menu's trigger
+    guint m_powerPoll = 0;
+    bool m_displayOn = true;
 };
 
 }  // namespace ostrel::ui::gtk::detail

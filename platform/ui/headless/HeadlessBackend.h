@@ -70,6 +70,8 @@ public:
     void RequestClose(HWND top) { core::CloseRequested(top); }
     void UserMinimize(HWND top, bool minimized);
     void ChooseSystemMenuItem(UINT id);  // from the last opened system menu
+    void ChangeDisplayPower(bool on) { core::DisplayPowerChanged(on); }
+    void SetScreenSaverOn(bool on) { m_screenSaverOn = on; }
 
     // What the backend was asked to do.
     const NativeWindow* Native(HWND top) const;
@@ -99,6 +101,7 @@ public:
     void ShowSystemMenu(HWND top, POINT screenPoint, const std::vector<SystemMenuItem>& items) override;
     void PlaceNativeChild(void* widget, HWND top, const RECT& rect, bool visible) override;
     void RemoveNativeChild(void* widget) override;
+    bool IsScreenSaverOn() override { return m_screenSaverOn; }
     void Wake() override { m_wakes.fetch_add(1); }
     bool RunUntil(const std::function<bool()>& done) override;
 
@@ -116,6 +119,7 @@ private:
     std::map<void*, NativeChild> m_children;
     std::vector<OpenedMenu> m_menus;
     std::function<bool()> m_idle;
+    bool m_screenSaverOn = false;
 };
 
 }  // namespace ostrel::ui
