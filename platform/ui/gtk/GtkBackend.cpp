@@ -10,6 +10,7 @@
 #include "platform/ui/gdi/Gdi.h"
 #include "platform/ui/gtk/DisplayPower.h"
 #include "platform/ui/gtk/GtkBackendImpl.h"
+#include "platform/ui/gtk/MenuText.h"
 
 // Xlib's macros (None, Bool, Status) must not meet the code above.
 #include <gdk/gdkx.h>
@@ -304,7 +305,7 @@ void GtkBackend::ShowSystemMenu(HWND top, POINT screenPoint, const std::vector<S
         if (item.id == 0) {
             entry = gtk_separator_menu_item_new();
         } else {
-            entry = gtk_menu_item_new_with_label(ValidUtf8(item.text).c_str());
+            entry = gtk_menu_item_new_with_mnemonic(MnemonicLabel(ValidUtf8(item.text)).c_str());
             gtk_widget_set_sensitive(entry, item.enabled);
             g_object_set_data(G_OBJECT(entry), "ostrel-command", GUINT_TO_POINTER(item.id));
             g_signal_connect(entry, "activate", G_CALLBACK(OnMenuItem), this);
