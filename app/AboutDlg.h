@@ -1,0 +1,17 @@
+#pragma once
+
+// The About box, opened from the player window's system menu. UI thread only.
+
+#include "platform/ui/dialogs/CDialog.h"
+
+class CAboutDlg : public CDialog {
+public:
+    // `owner` is disabled while the box shows (the application's main window when null).
+    explicit CAboutDlg(CWnd* owner = nullptr);
+    ~CAboutDlg() override;
+
+protected:
+    void DoDataExchange(CDataExchange* dx) override;
+
+    DECLARE_MESSAGE_MAP()
+};

@@ -1,0 +1,85 @@
+#pragma once
+
+// Where the player window puts everything: plain arithmetic over the work
+// area's size and the skin pictures' sizes, so it can be checked without a
+// window. Every value is a signed 32-bit integer and every division
+// truncates toward zero; negative positions are used as they stand (a narrow
+// work area pushes the transport row and the speed dial off their columns).
+
+namespace ostrel::app {
+
+// A control's or picture's place in the window's client coordinates.
+struct Place {
+    int x = 0;
+    int y = 0;
+    int width = 0;
+    int height = 0;
+    bool operator==(const Place&) const = default;
+};
+
+// The sizes the layout reads from the loaded pictures; a picture that failed
+// to load counts as 0 x 0.
+struct SkinSizes {
+    int topBarWidth = 0;      // Tw, picture 135
+    int topBarHeight = 0;     // T
+    int bottomBarHeight = 0;  // M, picture 129
+    int separatorWidth = 0;   // S, picture 191
+    int sliderBarWidth = 0;   // Pw, picture 156
+    int sliderBarHeight = 0;  // Ph
+    int dialWidth = 0;        // Dw, picture 152 as an image
+    int dialHeight = 0;       // Dh
+    int dialPictureHeight = 0;  // Hd, picture 152 as the gauge's picture
+    int compassWidth = 0;     // Cw, compass picture 3 (resource 153)
+    int googleButtonWidth = 0;   // picture 177
+    int googleButtonHeight = 0;
+    int baiduButtonWidth = 0;    // picture 179
+    int baiduButtonHeight = 0;
+};
+
+struct WindowLayout {
+    // The layout terms.
+    int w = 0;        // the work area's right edge: the window's width
+    int h = 0;        // the work area's bottom edge: the window's height
+    int T = 0;        // top strip height
+    int M = 0;        // bottom bar height
+    int S = 0;        // separator width
+    int widthShared = 0;  // W' = w - 2S - 218, the video and map columns together
+    int A = 0;        // the video column's width
+    int B = 0;        // the map column's width, from x = A + S
+    int G = 0;        // the margin left of the speed dial inside the map column
+
+    // Controls.
+    Place minimize, restore, close;
+    Place slider, elapsed, duration;
+    Place openFolder, stop, prev, backward, play, forward, next, snapshot;
+    Place videoFrame;
+    Place googleMap, baiduMap;
+    Place speed;
+    Place fileList;
+
+    // The background, in painting order (the compass has its own call).
+    int topTiles = 0;  // copies of the top strip picture; 0 when it is empty
+    Place title;
+    Place firstSeparator, secondSeparator;
+    Place bottomBar;
+    Place sliderBar;
+    Place videoBack, mapBack;
+    Place dial;
+};
+
+// The whole layout for a work area whose right and bottom edges are
+// (workRight, workBottom). `titleWidth` and `titleHeight` are the title
+// picture's size (it is drawn at its own size).
+WindowLayout ComputeWindowLayout(int workRight, int workBottom, const SkinSizes& skin, int titleWidth,
+                                 int titleHeight);
+
+// The compass picture's place: 30 pixels right of the dial, whose width the
+// x formula takes from compass picture 3 (`compassWidth`), while the picture
+// drawn keeps its own size and is centred in the bottom bar's height.
+Place CompassPlace(const WindowLayout& layout, const SkinSizes& skin, int pictureWidth, int pictureHeight);
+
+// The compass picture shown for a heading index: the index itself when it is
+// 0 to 7, else 3 (north).
+int CompassPictureIndex(int headingImage);
+
+}  // namespace ostrel::app
