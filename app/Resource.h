@@ -1,14 +1,13 @@
 #pragma once
 
 // The player's dialogs, their controls, its strings and its window timers.
-// The ids of the pictures are in the skin's own header.
+// The ids of the pictures and the icon are in res/ResourceIds.h.
 
 #include "platform/ui/WinTypes.h"
 
 inline constexpr UINT IDD_ABOUTBOX = 100;
 inline constexpr UINT IDS_ABOUTBOX = 101;
 inline constexpr UINT IDD_MYQUORVEL_DIALOG = 102;
-inline constexpr UINT IDR_MAINFRAME = 128;  // the application icon
 
 // The About item of the system menu (its low four bits are free, as every
 // system command's must be).
