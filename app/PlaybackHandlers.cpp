@@ -1,0 +1,92 @@
+#include "app/PlaybackHandlers.h"
+
+#include <algorithm>
+
+#include "app/EnginePathField.h"
+#include "app/RecordingNames.h"
+#include "app/RecordingScan.h"
+#include "app/RecordingSort.h"
+#include "app/Resource.h"
+#include "engine/DebugLog.h"
+#include "platform/os/Files.h"
+
+CPlaybackHandlers::CPlaybackHandlers(IPlaybackWindow& window, const PlaybackMembers& members)
+    : m_window(window),
+      m_vecRecordings(members.m_vecRecordings),
+      m_GPSIndex(members.m_GPSIndex),
+      m_gpsFiles(members.m_gpsFiles),
+      m_bHasGpsIndex(members.m_bHasGpsIndex),
+      m_bGpsTimerOn(members.m_bGpsTimerOn),
+      m_bIsVideo(members.m_bIsVideo),
+      m_bToggledWhilePlaying(members.m_bToggledWhilePlaying),
+      m_strToggledPath(members.m_strToggledPath),
+      m_bShowProgress(members.m_bShowProgress),
+      m_playing(members.m_playing) {}
+
+void CPlaybackHandlers::LoadFolder(const std::string& folder) {
+    m_window.SendCommand(CMD_STOP, nullptr, 0);
+    // A slideshow of the old list must not go on in the new one.
+    m_window.KillTimer(IDT_SLIDESHOW);
+    m_window.DeleteAllRows();
+    m_vecRecordings.clear();
+    m_playing = {};
+    ScanRecordingFolder(folder, m_vecRecordings);
+    SortRecordings(m_vecRecordings);
+    m_window.InsertRows(m_vecRecordings);
+    if (!m_vecRecordings.empty())
+        m_window.SelectRow(0);
+}
+
+const RecordingEntry* CPlaybackHandlers::RecordAt(int row) const {
+    if (row < 0 || static_cast<size_t>(row) >= m_vecRecordings.size())
+        return nullptr;
+    return &m_vecRecordings[static_cast<size_t>(row)];
+}
+
+// Rows and records agree after every load; should they not, only rows with a
+// record count.
+int CPlaybackHandlers::RowCount() {
+    return std::min(m_window.GetRowCount(), static_cast<int>(std::min<size_t>(m_vecRecordings.size(), INT32_MAX)));
+}
+
+bool CPlaybackHandlers::IsPlayable(int row) {
+    const RecordingEntry* record = RecordAt(row);
+    if (record == nullptr)
+        return false;
+    EnginePathField field;
+    if (!MakeEnginePathField(record->strPath, field))
+        return false;
+    // Only a regular file has a size here: a missing file, a folder or a
+    // FIFO is as unplayable as an empty file.
+    return ostrel::os::FileSize(record->strPath).value_or(0) != 0;
+}
+
+void CPlaybackHandlers::PrepareFor(const std::string& path) {
+    m_window.KillTimer(IDT_SLIDESHOW);
+    if (IsPhotoPath(path)) {
+        m_bIsVideo = 0;
+        m_window.EnableSlider(FALSE);
+        m_window.SetTimer(IDT_SLIDESHOW, kSlideshowPeriodMs);
+    } else {
+        // A video ends the slideshow: its timer would cut the video short.
+        m_bIsVideo = 1;
+    }
+}
+
+bool CPlaybackHandlers::Open(int row) {
+    const RecordingEntry* record = RecordAt(row);
+    if (record == nullptr)
+        return false;
+    EnginePathField field;
+    if (!MakeEnginePathField(record->strPath, field)) {
+        Porting_Printf("Failed to open %.200s...: the path needs more than %u bytes\r\n", record->strPath.c_str(),
+                       kQueuePathSize - 1);
+        return false;
+    }
+    PrepareFor(record->strPath);
+    m_window.SendCommand(CMD_OPEN_PLAY, field.data(), kQueuePathSize);
+    m_playing = PlayingRecording{row, record->strPath};
+    m_window.SetSpeed(0.0);
+    m_window.SetHeading(0.0);
+    return true;
+}

@@ -1,0 +1,104 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "app/PlaybackWindow.h"
+#include "app/RecordingEntry.h"
+#include "gpsmap/GPSLogFile.h"
+
+// The recording the last opening command named. The state display follows
+// it, not the list's selection, which the user may have moved since.
+struct PlayingRecording {
+    int row = -1;      // -1 when none
+    std::string path;  // empty when none
+};
+
+// The player window's members that the playback handlers share with its
+// other handlers, lent for one call.
+struct PlaybackMembers {
+    std::vector<RecordingEntry>& m_vecRecordings;  // row i of the list is record i
+    int& m_GPSIndex;                               // the GPS step timer 1 reads next
+    GPSLogFile& m_gpsFiles;                        // the playing recording's GPS log and index
+    BOOL& m_bHasGpsIndex;                          // its index exists and is not empty
+    BOOL& m_bGpsTimerOn;                           // timer 1 runs for it
+    BOOL& m_bIsVideo;                              // the recording last opened is not a photo
+    BOOL& m_bToggledWhilePlaying;                  // paused by the play button
+    std::string& m_strToggledPath;                 // what that pause paused
+    BYTE& m_bShowProgress;                         // timers 1 and 2 work only while set
+    PlayingRecording& m_playing;
+};
+
+// The player window's handlers of the recordings folder, the transport
+// buttons, the engine's notices and the playback timers, kept apart from the
+// window so that they run against a fake one in tests. They act through
+// IPlaybackWindow on the members the window lends; the window makes one for
+// each call. UI thread only.
+class CPlaybackHandlers {
+public:
+    CPlaybackHandlers(IPlaybackWindow& window, const PlaybackMembers& members);
+
+    // Recordings folder: stops the engine and fills the list from the scan
+    // of the folder, sorted, with row 0 selected.
+    void LoadFolder(const std::string& folder);
+
+    // Transport commands.
+    void OnDblclkFileList();
+    void OnBnClickedStop();
+    void OnBnClickedPrev();
+    void OnBnClickedNext();
+    void OnBnClickedBackward();
+    void OnBnClickedForward();
+    void OnBnClickedSnapshot();
+    void TogglePlaySelected();
+    // Plays the first row after `row` that can be played.
+    void PlayNext(int row);
+
+    // The engine's notices.
+    void OnGraphNotify();
+    void UpdatePlaybackInfo();
+
+    // Timer ticks: true when the window's default timer handling follows.
+    bool OnTimer(UINT_PTR id);
+    // The user moved the position slider.
+    void OnPositionMessage();
+
+private:
+    static constexpr UINT kProgressPeriodMs = 1000;
+    static constexpr UINT kSlideshowPeriodMs = 3000;
+
+    const RecordingEntry* RecordAt(int row) const;
+    int RowCount();
+    // A row whose file is there, is not empty, and whose path the engine can take.
+    bool IsPlayable(int row);
+    // Slider, slideshow and m_bIsVideo for what is about to open.
+    void PrepareFor(const std::string& path);
+    // Sends CMD_OPEN_PLAY for the row and remembers it; false, sending
+    // nothing, when its path does not fit the engine's field.
+    bool Open(int row);
+    void StepTo(int row);
+    void Jump(bool forward);
+
+    void ShowStopped();
+    void ShowPlaying();
+    void OpenGpsPair(const std::string& recordingPath);
+    uint32_t ReadInterval();
+    void StartGpsTimer(uint32_t interval);
+    void LeaveLine();
+    double DurationTenths(double unknown);
+
+    void StepGps();
+    void ShowProgress();
+
+    IPlaybackWindow& m_window;
+    std::vector<RecordingEntry>& m_vecRecordings;
+    int& m_GPSIndex;
+    GPSLogFile& m_gpsFiles;
+    BOOL& m_bHasGpsIndex;
+    BOOL& m_bGpsTimerOn;
+    BOOL& m_bIsVideo;
+    BOOL& m_bToggledWhilePlaying;
+    std::string& m_strToggledPath;
+    BYTE& m_bShowProgress;
+    PlayingRecording& m_playing;
+};

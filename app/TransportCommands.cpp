@@ -1,0 +1,148 @@
+#include <cstdio>
+
+#include "app/EnginePathField.h"
+#include "app/PlaybackHandlers.h"
+#include "app/PlaybackTime.h"
+#include "app/RecordingNames.h"
+#include "app/Resource.h"
+#include "engine/DebugLog.h"
+#include "platform/os/Files.h"
+
+void CPlaybackHandlers::OnDblclkFileList() {
+    const int row = m_window.GetSelectedRow();
+    if (RecordAt(row) == nullptr)
+        return;
+    m_window.KillTimer(IDT_GPS_STEP);
+    if (IsPlayable(row)) {
+        Open(row);
+        return;
+    }
+    // The engine is told to stop with the path when it fits; never with
+    // bytes of another path.
+    EnginePathField field;
+    if (MakeEnginePathField(RecordAt(row)->strPath, field))
+        m_window.SendCommand(CMD_STOP, field.data(), kQueuePathSize);
+    else
+        m_window.SendCommand(CMD_STOP, nullptr, 0);
+    PlayNext(row);
+}
+
+void CPlaybackHandlers::PlayNext(int row) {
+    const int count = RowCount();
+    for (int next = row + 1; next >= 0 && next < count; ++next) {
+        m_window.SelectRow(next);
+        if (IsPlayable(next)) {
+            Open(next);
+            return;
+        }
+    }
+}
+
+void CPlaybackHandlers::OnBnClickedStop() {
+    m_window.SendCommand(CMD_STOP, nullptr, 0);
+    // A stopped slideshow must not start the next photo by itself.
+    m_window.KillTimer(IDT_SLIDESHOW);
+}
+
+void CPlaybackHandlers::OnBnClickedPrev() {
+    const int row = m_window.GetSelectedRow();
+    if (row > 0)
+        StepTo(row - 1);
+}
+
+void CPlaybackHandlers::OnBnClickedNext() {
+    const int row = m_window.GetSelectedRow();
+    if (row >= 0 && row + 1 < RowCount())
+        StepTo(row + 1);
+}
+
+// Previous and Next open the row whatever its file: an empty one fails in
+// the engine, which then reports the end.
+void CPlaybackHandlers::StepTo(int row) {
+    m_window.KillTimer(IDT_PROGRESS);
+    m_window.KillTimer(IDT_GPS_STEP);
+    m_window.SetSliderPos(0);
+    m_window.EnableSlider(FALSE);
+    m_GPSIndex = 0;
+    m_window.SelectRow(row);
+    Open(row);
+}
+
+void CPlaybackHandlers::TogglePlaySelected() {
+    const int row = m_window.GetSelectedRow();
+    const RecordingEntry* record = RecordAt(row);
+    if (record == nullptr)
+        return;
+    const PlayerState state = m_window.GetPlayerState();
+    const bool opens = state == STATE_IDLE || state == STATE_STOPPED;
+    EnginePathField field;
+    if (!MakeEnginePathField(record->strPath, field) && opens) {
+        Porting_Printf("Failed to play %.200s...: the path needs more than %u bytes\r\n", record->strPath.c_str(),
+                       kQueuePathSize - 1);
+        return;
+    }
+    if (state == STATE_PLAYING) {
+        // What pauses is what plays, whichever row is selected now.
+        m_strToggledPath = m_playing.path.empty() ? record->strPath : m_playing.path;
+        m_bToggledWhilePlaying = 1;
+    }
+    // Pausing and resuming ignore the path, so a row whose path does not
+    // fit still pauses and resumes (the field then holds no path at all).
+    m_window.SendCommand(CMD_TOGGLE, field.data(), kQueuePathSize);
+    if (opens) {
+        m_bIsVideo = IsPhotoPath(record->strPath) ? 0 : 1;
+        m_playing = PlayingRecording{row, record->strPath};
+    }
+}
+
+void CPlaybackHandlers::OnBnClickedBackward() { Jump(false); }
+
+void CPlaybackHandlers::OnBnClickedForward() { Jump(true); }
+
+// The jumps work only for a recording with a GPS index (the buttons are
+// disabled otherwise), and move the GPS step with the position.
+void CPlaybackHandlers::Jump(bool forward) {
+    if (!m_bHasGpsIndex)
+        return;
+    const std::shared_ptr<IMediaSeeking> seeking = m_window.MediaSeeking();
+    LONGLONG units = 0;
+    const double position = seeking && seeking->GetCurrentPosition(&units) == S_OK ? TenthsFromUnits(units) : 0.0;
+    double target = 0.0;
+    if (forward) {
+        LONGLONG durationUnits = 0;
+        std::optional<double> duration;
+        if (seeking && seeking->GetDuration(&durationUnits) == S_OK)
+            duration = TenthsFromUnits(durationUnits);
+        const std::optional<double> forwardTarget = JumpForwardTarget(position, duration);
+        if (!forwardTarget)
+            return;
+        target = *forwardTarget;
+    } else {
+        target = JumpBackTarget(position);
+    }
+    m_GPSIndex = GpsStepAt(target, ReadGpsStepInterval(m_gpsFiles));
+    const PlayerState state = m_window.GetPlayerState();
+    if ((state == STATE_PLAYING || state == STATE_PAUSED) && seeking) {
+        LONGLONG current = UnitsFromTenths(target);
+        seeking->SetPositions(&current, AM_SEEKING_AbsolutePositioning | AM_SEEKING_SeekToKeyFrame, nullptr,
+                              AM_SEEKING_NoPositioning);
+    }
+}
+
+void CPlaybackHandlers::OnBnClickedSnapshot() {
+    std::string chosen;
+    if (!m_window.ChooseSnapshotPath(chosen))
+        return;
+    // The dialog asked about the name it gave; a name made longer here is
+    // asked about again.
+    const std::string path = SnapshotPathFor(chosen);
+    if (path != chosen && ostrel::os::FileExists(path) && !m_window.ConfirmReplace(path))
+        return;
+    // A frame is on screen while playing and while paused.
+    const PlayerState state = m_window.GetPlayerState();
+    if (state != STATE_PLAYING && state != STATE_PAUSED)
+        return;
+    EnginePathField field;
+    if (!MakeEnginePathField(path, field) || m_window.SaveVideoSnapshot(field.data()) != 0)
+        m_window.ReportSnapshotFailed(path);
+}

@@ -1,0 +1,83 @@
+#pragma once
+
+// A folder of recordings for the playback handlers' tests, made per test
+// case: clips (a few bytes), empty files, and GPS logs with their indexes.
+
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "engine/DebugLog.h"
+#include "tests/app/FakePlaybackWindow.h"
+
+namespace ostrel::app::test {
+
+// A fix that the reader takes as valid.
+inline constexpr const char* kRmcSentence = "$GPRMC,123519,A,4807.038,N,01131.000,E,022.4,084.4,230394,003.1,W*6A\r\n";
+
+class PlaybackTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        std::string pattern = (std::filesystem::temp_directory_path() / "ostrel-playback-XXXXXX").string();
+        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
+        m_dir = pattern;
+        m_oldDir = std::filesystem::current_path();
+        // The debug log goes to ./logfile.txt when it exists: one per case.
+        std::filesystem::current_path(m_dir);
+        Porting_ResetLogForTesting();
+    }
+    void TearDown() override {
+        Porting_ResetLogForTesting();
+        std::filesystem::current_path(m_oldDir);
+        std::error_code ignored;
+        std::filesystem::remove_all(m_dir, ignored);
+    }
+
+    std::string Path(const std::string& name) const { return (m_dir / name).string(); }
+    std::string Clip(const std::string& name, const std::string& bytes = "clip") const {
+        std::ofstream(Path(name), std::ios::binary) << bytes;
+        return Path(name);
+    }
+    std::string Empty(const std::string& name) const { return Clip(name, ""); }
+    // The recording's GPS log beside it: `steps` sentences, and an index of
+    // the interval and one offset per sentence plus the end.
+    void GpsPair(const std::string& recording, uint32_t interval, int steps) const {
+        const std::string stem = recording.substr(0, recording.rfind('.'));
+        std::string log;
+        std::vector<uint32_t> index{interval};
+        for (int i = 0; i < steps; ++i) {
+            index.push_back(static_cast<uint32_t>(log.size()));
+            log += kRmcSentence;
+        }
+        index.push_back(static_cast<uint32_t>(log.size()));
+        std::ofstream(Path(stem + ".log"), std::ios::binary) << log;
+        std::ofstream out(Path(stem + ".index"), std::ios::binary);
+        for (uint32_t value : index) {
+            const char bytes[4] = {static_cast<char>(value), static_cast<char>(value >> 8),
+                                   static_cast<char>(value >> 16), static_cast<char>(value >> 24)};
+            out.write(bytes, 4);
+        }
+    }
+    void EmptyIndex(const std::string& recording) const {
+        const std::string stem = recording.substr(0, recording.rfind('.'));
+        std::ofstream(Path(stem + ".log"), std::ios::binary) << kRmcSentence;
+        std::ofstream(Path(stem + ".index"), std::ios::binary);
+    }
+    static void EnableLog() { std::ofstream("logfile.txt"); }
+    static std::string Log() {
+        std::ifstream in("logfile.txt", std::ios::binary);
+        return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    }
+
+    FakePlayer player;
+    FakePlaybackWindow& window = player.window;
+    std::filesystem::path m_dir;
+    std::filesystem::path m_oldDir;
+};
+
+}  // namespace ostrel::app::test

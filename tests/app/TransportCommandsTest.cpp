@@ -1,0 +1,330 @@
+#include <gmock/gmock.h>
+
+#include "app/Resource.h"
+#include "tests/app/PlaybackTestCard.h"
+
+namespace ostrel::app::test {
+namespace {
+
+using ::testing::ElementsAre;
+
+class TransportTest : public PlaybackTest {
+protected:
+    // Six rows: rows 3 and 4 empty, row 5 a clip, row 2 a photo.
+    void SixRows() {
+        player.SetRecordings({Clip("r0.ts"), Clip("r1.ts"), Clip("r2.jpg"), Empty("r3.ts"), Empty("r4.ts"),
+                              Clip("r5.ts")});
+    }
+};
+
+TEST_F(TransportTest, DoubleClickOnAnEmptyFileStopsAndPlaysTheNextFileThatIsNotEmpty) {
+    SixRows();
+    window.selected = 3;
+    player.Handlers().OnDblclkFileList();
+    EXPECT_THAT(window.calls, ElementsAre("KillTimer 1", "Send 1 " + Path("r3.ts"), "SelectRow 4", "SelectRow 5",
+                                          "KillTimer 4", "Send 0 " + Path("r5.ts"), "SetSpeed 0", "SetHeading 0"));
+    EXPECT_EQ(window.commands[0].length, kQueuePathSize);
+    EXPECT_EQ(player.playing.row, 5);
+    EXPECT_EQ(player.playing.path, Path("r5.ts"));
+}
+
+TEST_F(TransportTest, DoubleClickPlaysTheSelectedRowAndLeavesTheSelectionAlone) {
+    SixRows();
+    window.selected = 1;
+    player.isVideo = 0;
+    player.Handlers().OnDblclkFileList();
+    EXPECT_THAT(window.calls, ElementsAre("KillTimer 1", "KillTimer 4", "Send 0 " + Path("r1.ts"), "SetSpeed 0",
+                                          "SetHeading 0"));
+    EXPECT_EQ(player.isVideo, 1);
+
+    window.Clear();
+    window.selected = -1;
+    player.Handlers().OnDblclkFileList();
+    EXPECT_TRUE(window.calls.empty());
+}
+
+TEST_F(TransportTest, PlayNextWithEveryFollowingRowEmptyEndsOnTheLastRowAndSendsNothing) {
+    player.SetRecordings({Clip("a.ts"), Empty("b.ts"), Path("missing.ts"), Empty("c.ts")});
+    window.selected = 0;
+    player.Handlers().PlayNext(0);
+    EXPECT_THAT(window.calls, ElementsAre("SelectRow 1", "SelectRow 2", "SelectRow 3"));
+    EXPECT_TRUE(window.commands.empty());
+
+    window.Clear();
+    player.Handlers().PlayNext(3);
+    EXPECT_TRUE(window.calls.empty());
+}
+
+TEST_F(TransportTest, FifosAndFoldersAreUnplayableAndNeverOpened) {
+    ASSERT_EQ(::mkfifo(Path("fifo.ts").c_str(), 0600), 0);
+    std::filesystem::create_directory(Path("dir.ts"));
+    player.SetRecordings({Path("fifo.ts"), Path("dir.ts"), Clip("ok.ts")});
+    window.selected = 0;
+    player.Handlers().OnDblclkFileList();
+    ASSERT_EQ(window.commands.size(), 2u);
+    EXPECT_EQ(window.commands[1].id, CMD_OPEN_PLAY);
+    EXPECT_EQ(window.commands[1].path, Path("ok.ts"));
+}
+
+TEST_F(TransportTest, APathTooLongForTheEngineIsNeverSent) {
+    const std::string longName = std::string(300, 'x') + ".ts";
+    player.SetRecordings({Clip("a.ts"), Clip(longName.substr(0, 200) + ".ts"), Clip("b.ts")});
+    // Made long enough only in the record; the file on disk does not matter.
+    player.recordings[1].strPath = Path(longName);
+    EnableLog();
+
+    // The double-click moves on as for an empty file; its stop carries no path.
+    window.selected = 1;
+    player.Handlers().OnDblclkFileList();
+    ASSERT_EQ(window.commands.size(), 2u);
+    EXPECT_EQ(window.commands[0].id, CMD_STOP);
+    EXPECT_EQ(window.commands[0].length, 0u);
+    EXPECT_EQ(window.commands[1].path, Path("b.ts"));
+
+    // Next selects it and sends nothing; Play does not open it.
+    window.Clear();
+    window.selected = 0;
+    player.Handlers().OnBnClickedNext();
+    EXPECT_EQ(window.selected, 1);
+    EXPECT_TRUE(window.commands.empty());
+    window.state = STATE_STOPPED;
+    player.Handlers().TogglePlaySelected();
+    EXPECT_TRUE(window.commands.empty());
+    EXPECT_NE(Log().find("Failed to open "), std::string::npos);
+    EXPECT_NE(Log().find("Failed to play "), std::string::npos);
+
+    // Pausing needs no path: it still pauses.
+    window.state = STATE_PLAYING;
+    player.Handlers().TogglePlaySelected();
+    ASSERT_EQ(window.commands.size(), 1u);
+    EXPECT_EQ(window.commands[0].id, CMD_TOGGLE);
+    EXPECT_EQ(window.commands[0].path, "");
+}
+
+TEST_F(TransportTest, PreviousAndNextAtTheEdgesDoNothing) {
+    SixRows();
+    window.selected = 0;
+    player.Handlers().OnBnClickedPrev();
+    window.selected = 5;
+    player.Handlers().OnBnClickedNext();
+    window.selected = -1;
+    player.Handlers().OnBnClickedNext();
+    player.Handlers().OnBnClickedPrev();
+    EXPECT_TRUE(window.calls.empty());
+}
+
+TEST_F(TransportTest, NextOpensTheRowBelowFromTheStartEvenWhenItsFileIsEmpty) {
+    SixRows();
+    window.selected = 2;
+    player.gpsIndex = 17;
+    player.Handlers().OnBnClickedNext();
+    EXPECT_THAT(window.calls, ElementsAre("KillTimer 2", "KillTimer 1", "SetSliderPos 0", "EnableSlider 0",
+                                          "SelectRow 3", "KillTimer 4", "Send 0 " + Path("r3.ts"), "SetSpeed 0",
+                                          "SetHeading 0"));
+    EXPECT_EQ(player.gpsIndex, 0);
+}
+
+TEST_F(TransportTest, APhotoReachedByPreviousOrNextStartsTheSlideshowButNotByPlay) {
+    SixRows();
+    window.selected = 3;
+    player.Handlers().OnBnClickedPrev();
+    EXPECT_EQ(player.isVideo, 0);
+    EXPECT_EQ(window.timers.at(IDT_SLIDESHOW), 3000u);
+    EXPECT_FALSE(window.sliderEnabled);
+
+    window.timers.clear();
+    player.isVideo = 1;
+    window.selected = 2;
+    window.state = STATE_STOPPED;
+    player.Handlers().TogglePlaySelected();
+    EXPECT_EQ(window.timers.count(IDT_SLIDESHOW), 0u);
+    // The opening toggle tests for a photo as every open does.
+    EXPECT_EQ(player.isVideo, 0);
+    EXPECT_EQ(player.playing.row, 2);
+    ASSERT_EQ(window.commands.size(), 2u);
+    EXPECT_EQ(window.commands[1].id, CMD_TOGGLE);
+    EXPECT_EQ(window.commands[1].path, Path("r2.jpg"));
+}
+
+TEST_F(TransportTest, PlayWhilePlayingRemembersWhatPausesAndWhilePausedOnlyToggles) {
+    SixRows();
+    player.playing = {0, Path("r0.ts")};
+    window.selected = 1;  // selected since, not played
+    window.state = STATE_PLAYING;
+    player.Handlers().TogglePlaySelected();
+    EXPECT_EQ(player.toggledWhilePlaying, 1);
+    EXPECT_EQ(player.toggledPath, Path("r0.ts"));
+    ASSERT_EQ(window.commands.size(), 1u);
+    EXPECT_EQ(window.commands[0].id, CMD_TOGGLE);
+    EXPECT_EQ(player.playing.row, 0);
+
+    player.toggledWhilePlaying = 0;
+    window.state = STATE_PAUSED;
+    player.Handlers().TogglePlaySelected();
+    EXPECT_EQ(player.toggledWhilePlaying, 0);
+    EXPECT_EQ(window.commands.size(), 2u);
+    EXPECT_EQ(player.playing.row, 0);
+}
+
+TEST_F(TransportTest, StopEndsTheSlideshow) {
+    window.timers[IDT_SLIDESHOW] = 3000;
+    player.Handlers().OnBnClickedStop();
+    EXPECT_EQ(window.timers.count(IDT_SLIDESHOW), 0u);
+    ASSERT_EQ(window.commands.size(), 1u);
+    EXPECT_EQ(window.commands[0].id, CMD_STOP);
+    EXPECT_EQ(window.commands[0].length, 0u);
+}
+
+class JumpTest : public PlaybackTest {
+protected:
+    void SetUp() override {
+        PlaybackTest::SetUp();
+        const std::string clip = Clip("a.ts");
+        GpsPair("a.ts", 1000, 3);
+        ASSERT_TRUE(player.gpsFiles.OpenIndex(Path("a.index")));
+        window.graph = std::make_shared<FakeGraph>();
+        window.graph->duration = 600000000;  // 60 s
+        window.state = STATE_PLAYING;
+    }
+};
+
+TEST_F(JumpTest, JumpsLandWithinTheRecordingAndMoveTheGpsStepByTheIndexInterval) {
+    struct Case {
+        bool forward;
+        LONGLONG position;
+        LONGLONG seek;
+        int step;
+    };
+    const Case cases[] = {
+        {false, 30000000, 0, 0},           // 3.0 s back: the start
+        {false, 123400000, 68400000, 6},   // 12.34 s back: 6.84 s, 6 whole seconds of GPS steps
+        {true, 580000000, 600000000, 60},  // 58 s of 60 s on: the end
+        {true, 100000000, 155000000, 15},
+    };
+    for (const Case& c : cases) {
+        window.graph->position = c.position;
+        window.graph->seeks.clear();
+        if (c.forward)
+            player.Handlers().OnBnClickedForward();
+        else
+            player.Handlers().OnBnClickedBackward();
+        ASSERT_EQ(window.graph->seeks.size(), 1u) << c.position;
+        EXPECT_EQ(window.graph->seeks[0], c.seek) << c.position;
+        EXPECT_EQ(window.graph->seekFlags[0], AM_SEEKING_AbsolutePositioning | AM_SEEKING_SeekToKeyFrame);
+        EXPECT_EQ(player.gpsIndex, c.step) << c.position;
+    }
+}
+
+TEST_F(JumpTest, WithoutAnIndexIntervalTheStepIsZero) {
+    player.gpsFiles.Close();
+    window.graph->position = 300000000;
+    player.gpsIndex = 9;
+    player.Handlers().OnBnClickedBackward();
+    EXPECT_EQ(player.gpsIndex, 0);
+    EXPECT_EQ(window.graph->seeks.at(0), 245000000);
+}
+
+TEST_F(JumpTest, AForwardJumpWithoutAKnownDurationDoesNothing) {
+    for (LONGLONG duration : {LONGLONG{-1}, LONGLONG{0}}) {
+        window.graph->duration = duration;
+        window.graph->position = 100000000;
+        player.gpsIndex = 9;
+        player.Handlers().OnBnClickedForward();
+        EXPECT_TRUE(window.graph->seeks.empty());
+        EXPECT_EQ(player.gpsIndex, 9);
+    }
+    window.graph.reset();
+    player.Handlers().OnBnClickedForward();
+    EXPECT_EQ(player.gpsIndex, 9);
+}
+
+TEST_F(JumpTest, JumpsNeedAGpsIndexAndSeekOnlyWhilePlayingOrPaused) {
+    window.graph->position = 300000000;
+    player.hasGpsIndex = 0;
+    player.Handlers().OnBnClickedBackward();
+    EXPECT_EQ(player.gpsIndex, 0);
+    EXPECT_TRUE(window.graph->seeks.empty());
+
+    player.hasGpsIndex = 1;
+    window.state = STATE_IDLE;
+    player.Handlers().OnBnClickedBackward();
+    EXPECT_EQ(player.gpsIndex, 24);
+    EXPECT_TRUE(window.graph->seeks.empty());
+
+    window.state = STATE_PAUSED;
+    player.Handlers().OnBnClickedForward();
+    EXPECT_EQ(window.graph->seeks.size(), 1u);
+}
+
+class SnapshotTest : public PlaybackTest {
+protected:
+    void SetUp() override {
+        PlaybackTest::SetUp();
+        window.state = STATE_PLAYING;
+    }
+};
+
+TEST_F(SnapshotTest, TheSavedNameEndsInBmpAndAnAppendedNameIsConfirmedBeforeReplacing) {
+    struct Case {
+        std::string chosen;
+        std::string saved;
+    };
+    std::filesystem::create_directory(Path("x.bmp"));
+    const Case cases[] = {
+        {Path("shot"), Path("shot.bmp")},
+        {Path("shot.BMP"), Path("shot.BMP")},
+        {Path("x.bmp/a.bmp"), Path("x.bmp/a.bmp")},
+    };
+    for (const Case& c : cases) {
+        window.snapshots.clear();
+        window.snapshotChoice = c.chosen;
+        player.Handlers().OnBnClickedSnapshot();
+        EXPECT_THAT(window.snapshots, ElementsAre(c.saved));
+    }
+    EXPECT_FALSE(window.Called("ConfirmReplace " + Path("shot.bmp")));
+
+    // The dialog asked about "old"; "old.bmp" exists and is asked about here.
+    Clip("old.bmp");
+    window.snapshots.clear();
+    window.snapshotChoice = Path("old");
+    window.confirmReplace = false;
+    player.Handlers().OnBnClickedSnapshot();
+    EXPECT_TRUE(window.Called("ConfirmReplace " + Path("old.bmp")));
+    EXPECT_TRUE(window.snapshots.empty());
+    window.confirmReplace = true;
+    player.Handlers().OnBnClickedSnapshot();
+    EXPECT_THAT(window.snapshots, ElementsAre(Path("old.bmp")));
+}
+
+TEST_F(SnapshotTest, TakenWhileAFrameIsOnScreenAndAFailureIsReported) {
+    window.snapshotChoice = Path("shot.bmp");
+    for (PlayerState state : {STATE_IDLE, STATE_STOPPED}) {
+        window.state = state;
+        player.Handlers().OnBnClickedSnapshot();
+    }
+    EXPECT_TRUE(window.snapshots.empty());
+    EXPECT_TRUE(window.failedSnapshots.empty());
+
+    window.state = STATE_PAUSED;
+    player.Handlers().OnBnClickedSnapshot();
+    EXPECT_EQ(window.snapshots.size(), 1u);
+
+    window.snapshotResult = -1;
+    player.Handlers().OnBnClickedSnapshot();
+    EXPECT_THAT(window.failedSnapshots, ElementsAre(Path("shot.bmp")));
+
+    // A path the engine cannot take fails the same way.
+    window.snapshotResult = 0;
+    window.snapshotChoice = Path(std::string(300, 'a') + ".bmp");
+    player.Handlers().OnBnClickedSnapshot();
+    EXPECT_EQ(window.failedSnapshots.size(), 2u);
+    EXPECT_EQ(window.snapshots.size(), 2u);
+
+    // Cancelled: nothing.
+    window.snapshotChoice.clear();
+    player.Handlers().OnBnClickedSnapshot();
+    EXPECT_EQ(window.snapshots.size(), 2u);
+}
+
+}  // namespace
+}  // namespace ostrel::app::test
