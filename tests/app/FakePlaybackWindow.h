@@ -78,6 +78,7 @@ public:
         uint32_t id;
         std::string path;  // the text of a path field, "" without one
         uint32_t length;
+        std::string data;  // the bytes sent
     };
 
     std::vector<std::string> calls;
@@ -188,7 +189,7 @@ public:
     }
     PlayerState GetPlayerState() override { return state; }
     int SendCommand(uint32_t id, const void* data, uint32_t length) override {
-        Command command{id, "", length};
+        Command command{id, "", length, data != nullptr ? std::string(static_cast<const char*>(data), length) : ""};
         if (data != nullptr && length == kQueuePathSize) {
             const char* text = static_cast<const char*>(data);
             command.path.assign(text, strnlen(text, length));
@@ -230,6 +231,21 @@ struct FakePlayer {
     std::string toggledPath;
     BYTE showProgress = 1;
     PlayingRecording playing;
+
+    // Back to a window and members just made.
+    void Reset() {
+        window = FakePlaybackWindow{};
+        recordings.clear();
+        gpsIndex = 0;
+        gpsFiles.Close();
+        hasGpsIndex = 1;
+        gpsTimerOn = 0;
+        isVideo = 1;
+        toggledWhilePlaying = 0;
+        toggledPath.clear();
+        showProgress = 1;
+        playing = {};
+    }
 
     CPlaybackHandlers Handlers() {
         return CPlaybackHandlers(window, PlaybackMembers{recordings, gpsIndex, gpsFiles, hasGpsIndex, gpsTimerOn,

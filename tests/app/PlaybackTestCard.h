@@ -68,7 +68,10 @@ protected:
         std::ofstream(Path(stem + ".log"), std::ios::binary) << kRmcSentence;
         std::ofstream(Path(stem + ".index"), std::ios::binary);
     }
-    static void EnableLog() { std::ofstream("logfile.txt"); }
+    static void EnableLog() {
+        Porting_ResetLogForTesting();
+        std::ofstream("logfile.txt");
+    }
     static std::string Log() {
         std::ifstream in("logfile.txt", std::ios::binary);
         return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());

@@ -256,7 +256,7 @@ TEST_F(JumpTest, JumpsNeedAGpsIndexAndSeekOnlyWhilePlayingOrPaused) {
     EXPECT_EQ(window.graph->seeks.size(), 1u);
 }
 
-class SnapshotTest : public PlaybackTest {
+class SnapshotCommandTest : public PlaybackTest {
 protected:
     void SetUp() override {
         PlaybackTest::SetUp();
@@ -264,7 +264,7 @@ protected:
     }
 };
 
-TEST_F(SnapshotTest, TheSavedNameEndsInBmpAndAnAppendedNameIsConfirmedBeforeReplacing) {
+TEST_F(SnapshotCommandTest, TheSavedNameEndsInBmpAndAnAppendedNameIsConfirmedBeforeReplacing) {
     struct Case {
         std::string chosen;
         std::string saved;
@@ -296,7 +296,7 @@ TEST_F(SnapshotTest, TheSavedNameEndsInBmpAndAnAppendedNameIsConfirmedBeforeRepl
     EXPECT_THAT(window.snapshots, ElementsAre(Path("old.bmp")));
 }
 
-TEST_F(SnapshotTest, TakenWhileAFrameIsOnScreenAndAFailureIsReported) {
+TEST_F(SnapshotCommandTest, TakenWhileAFrameIsOnScreenAndAFailureIsReported) {
     window.snapshotChoice = Path("shot.bmp");
     for (PlayerState state : {STATE_IDLE, STATE_STOPPED}) {
         window.state = state;

@@ -1,0 +1,285 @@
+#include <gmock/gmock.h>
+
+#include "app/RecordingNames.h"
+#include "app/Resource.h"
+#include "engine/TamrikPlayerLogic.h"
+#include "tests/app/PlaybackTestCard.h"
+
+namespace ostrel::app::test {
+namespace {
+
+using ::testing::ElementsAre;
+
+class DisplayTest : public PlaybackTest {
+protected:
+    void SetUp() override {
+        PlaybackTest::SetUp();
+        // Row 0 a clip with a GPS track, row 1 a photo, row 2 a clip
+        // without GPS files.
+        player.SetRecordings({Clip("a.ts"), Clip("b.jpg"), Clip("c.ts")});
+        GpsPair("a.ts", 1000, 3);
+        window.graph = std::make_shared<FakeGraph>();
+        window.graph->duration = 37250000000;  // 3725 s
+    }
+    // As an open from the list leaves the window: the row selected and
+    // remembered, the engine reporting it playing.
+    void Opened(int row) {
+        window.selected = row;
+        player.playing = {row, player.recordings[row].strPath};
+        player.isVideo = IsPhotoPath(player.recordings[row].strPath) ? 0 : 1;
+        window.state = STATE_PLAYING;
+    }
+    void Update() { player.Handlers().UpdatePlaybackInfo(); }
+};
+
+// One column of the window's look after an update.
+struct Look {
+    const char* playPicture;  // "pause", "play"
+    const char* elapsed;
+    const char* duration;
+    bool video;
+    bool stopAndSnapshot;
+    bool backAndForward;
+    int marked;
+    std::map<UINT_PTR, UINT> timers;
+};
+
+TEST_F(DisplayTest, EachStateGivesItsLook) {
+    struct Case {
+        const char* name;
+        std::function<void()> given;
+        Look look;
+    };
+    const Case cases[] = {
+        {"playing a video", [&] { Opened(0); },
+         {"pause", "?", "01:02:05", true, true, true, 0, {{IDT_GPS_STEP, 1000}, {IDT_PROGRESS, 1000}}}},
+        {"playing a photo", [&] { Opened(1); },
+         {"pause", "00:00:00", "00:00:00", true, true, true, 1, {{IDT_SLIDESHOW, 3000}}}},
+        {"paused", [&] {
+             Opened(0);
+             Update();
+             window.state = STATE_PAUSED;
+         },
+         {"play", "?", "01:02:05", true, true, true, 0, {}}},
+        {"stopped", [&] {
+             Opened(0);
+             Update();
+             window.state = STATE_STOPPED;
+         },
+         {"play", "00:00:00", "00:00:00", false, false, false, -1, {}}},
+        {"ended at the last row", [&] {
+             Opened(2);
+             Update();
+             window.state = STATE_IDLE;
+         },
+         {"play", "00:00:00", "00:00:00", false, false, false, -1, {}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        player.Reset();
+        player.SetRecordings({Path("a.ts"), Path("b.jpg"), Path("c.ts")});
+        window.graph = std::make_shared<FakeGraph>();
+        window.graph->duration = 37250000000;
+        c.given();
+        Update();
+        EXPECT_EQ(std::string(window.pausePicture ? "pause" : "play"), c.look.playPicture);
+        EXPECT_EQ(window.elapsed, c.look.elapsed);
+        EXPECT_EQ(window.duration, c.look.duration);
+        EXPECT_EQ(window.videoShown, c.look.video);
+        EXPECT_EQ(window.enabled[TransportButton::Stop], c.look.stopAndSnapshot);
+        EXPECT_EQ(window.enabled[TransportButton::Snapshot], c.look.stopAndSnapshot);
+        EXPECT_EQ(window.enabled[TransportButton::Backward], c.look.backAndForward);
+        EXPECT_EQ(window.enabled[TransportButton::Forward], c.look.backAndForward);
+        EXPECT_EQ(window.marked, c.look.marked);
+        EXPECT_EQ(window.timers, c.look.timers);
+    }
+}
+
+TEST_F(DisplayTest, TheEndOfARecordingWithALaterRowPlaysItWithoutResettingTheLook) {
+    Opened(0);
+    Update();
+    window.state = STATE_IDLE;
+    window.Clear();
+    Update();
+    EXPECT_THAT(window.calls, ElementsAre("KillTimer 2", "KillTimer 1", "SetSliderPos 0", "EnableSlider 0",
+                                          "SelectRow 1", "KillTimer 4", "EnableSlider 0", "SetTimer 4 3000",
+                                          "Send 0 " + Path("b.jpg"), "SetSpeed 0", "SetHeading 0"));
+    EXPECT_EQ(player.playing.row, 1);
+    EXPECT_EQ(player.gpsIndex, 0);
+}
+
+TEST_F(DisplayTest, TheEndWithoutASelectedRowOnlyStopsTheTimersAndTheSlider) {
+    Opened(0);
+    Update();
+    window.selected = -1;
+    window.state = STATE_IDLE;
+    player.gpsIndex = 5;
+    window.Clear();
+    EnableLog();
+    Update();
+    EXPECT_THAT(window.calls, ElementsAre("KillTimer 2", "KillTimer 1", "SetSliderPos 0", "EnableSlider 0"));
+    EXPECT_EQ(player.gpsIndex, 0);
+    EXPECT_NE(Log().find("Enter CMyQuorvelDlg::UpdatePlaybackInfo(0)"), std::string::npos);
+    EXPECT_EQ(Log().find("Leave CMyQuorvelDlg::UpdatePlaybackInfo"), std::string::npos);
+}
+
+TEST_F(DisplayTest, StoppedAtStartUpShowsTheRestingLook) {
+    window.state = STATE_STOPPED;
+    player.Handlers().UpdatePlaybackInfo();
+    EXPECT_FALSE(window.videoShown);
+    for (TransportButton button : {TransportButton::Stop, TransportButton::Backward, TransportButton::Forward,
+                                   TransportButton::Snapshot})
+        EXPECT_FALSE(window.enabled.at(button));
+    EXPECT_EQ(window.elapsed, "00:00:00");
+    EXPECT_EQ(window.duration, "00:00:00");
+    EXPECT_FALSE(window.sliderEnabled);
+    EXPECT_TRUE(window.Called("SetSpeed 0"));
+    EXPECT_TRUE(window.Called("SetHeading 0"));
+}
+
+TEST_F(DisplayTest, TheSecondNoticeOfAnOpenOpensTheGpsPairAgainFromStepZero) {
+    Opened(0);
+    Update();
+    ASSERT_NE(player.gpsFiles.index, nullptr);
+    player.gpsIndex = 2;
+    window.Clear();
+    Update();
+    EXPECT_EQ(player.gpsIndex, 0);
+    EXPECT_EQ(player.gpsTimerOn, 1);
+    // The timer is started anew, not doubled.
+    EXPECT_THAT(std::vector<std::string>(window.calls.begin(), window.calls.end()),
+                ::testing::Contains("KillTimer 1"));
+    EXPECT_EQ(window.timers.at(IDT_GPS_STEP), 1000u);
+}
+
+TEST_F(DisplayTest, PauseAndResumeKeepTheRecordingsGpsStepEvenWithAnotherRowSelected) {
+    Opened(0);
+    Update();
+    FILE* const pair = player.gpsFiles.index;
+    window.sliderPos = 40;
+    player.gpsIndex = 2;
+
+    // Pause A, select B, press Play: the engine resumes A.
+    player.Handlers().TogglePlaySelected();
+    window.state = STATE_PAUSED;
+    Update();
+    EXPECT_EQ(window.timers.count(IDT_GPS_STEP), 0u);
+    window.selected = 2;
+    player.Handlers().TogglePlaySelected();
+    window.state = STATE_PLAYING;
+    Update();
+
+    EXPECT_EQ(player.gpsFiles.index, pair);
+    EXPECT_EQ(player.gpsIndex, 2);
+    EXPECT_EQ(window.timers.at(IDT_GPS_STEP), 1000u);
+    EXPECT_EQ(window.marked, 0);
+    EXPECT_EQ(window.duration, "01:02:05");
+    EXPECT_EQ(player.toggledWhilePlaying, 0);
+    EXPECT_EQ(player.hasGpsIndex, 1);
+}
+
+TEST_F(DisplayTest, AResumeNotFromThePlayButtonReopensThePairFromTheStart) {
+    Opened(0);
+    Update();
+    window.sliderPos = 40;
+    player.gpsIndex = 2;
+    window.state = STATE_PAUSED;  // as the monitor's power-off pauses
+    Update();
+    window.state = STATE_PLAYING;
+    Update();
+    EXPECT_EQ(player.gpsIndex, 0);
+}
+
+TEST_F(DisplayTest, TheGpsTimerRunsForIntervalsFrom1To9999Milliseconds) {
+    struct Case {
+        uint32_t interval;
+        bool runs;
+    };
+    for (const Case c : {Case{0, false}, Case{1, true}, Case{9999, true}, Case{10000, false}}) {
+        GpsPair("a.ts", c.interval, 3);
+        window.timers.clear();
+        player.gpsTimerOn = 0;
+        EnableLog();
+        Opened(0);
+        Update();
+        EXPECT_EQ(window.timers.count(IDT_GPS_STEP) == 1, c.runs) << c.interval;
+        EXPECT_EQ(player.gpsTimerOn == 1, c.runs) << c.interval;
+        EXPECT_NE(Log().find("nInterval=" + std::to_string(c.interval) + "\r\n"), std::string::npos);
+    }
+}
+
+TEST_F(DisplayTest, AnEmptyIndexMeansNoSeekingAndDisabledJumpButtons) {
+    EmptyIndex("c.ts");
+    Opened(2);
+    Update();
+    EXPECT_EQ(player.hasGpsIndex, 0);
+    EXPECT_FALSE(window.sliderMouseInput);
+    EXPECT_FALSE(window.enabled.at(TransportButton::Backward));
+    EXPECT_TRUE(window.showDisabled.at(TransportButton::Forward));
+    EXPECT_EQ(window.timers.count(IDT_GPS_STEP), 0u);
+    // A video without GPS still shows its progress.
+    EXPECT_EQ(window.timers.at(IDT_PROGRESS), 1000u);
+    EXPECT_TRUE(window.sliderEnabled);
+}
+
+TEST_F(DisplayTest, TheLabelsFollowThePlayingRecordingNotRowZero) {
+    player.SetRecordings({Clip("p.jpg"), Clip("a.ts")});
+    Opened(1);
+    Update();
+    EXPECT_EQ(window.duration, "01:02:05");
+    EXPECT_EQ(window.elapsed, "?");
+    // Capital JPG is a video for the display too.
+    player.SetRecordings({Clip("a.JPG")});
+    Opened(0);
+    Update();
+    EXPECT_EQ(window.timers.count(IDT_SLIDESHOW), 0u);
+    EXPECT_EQ(window.duration, "01:02:05");
+}
+
+TEST_F(DisplayTest, WithoutAGraphTheDurationReadsZero) {
+    window.graph.reset();
+    Opened(0);
+    Update();
+    EXPECT_EQ(window.duration, "00:00:00");
+}
+
+TEST_F(DisplayTest, TheEndOfAGraphIsSentWithItsIdentity) {
+    window.graph->events = {{EC_COMPLETE, 0x1234}, {14, 0}, {EC_ERRORABORT, 0x99}};
+    player.Handlers().OnGraphNotify();
+    ASSERT_EQ(window.commands.size(), 2u);
+    EXPECT_EQ(window.graph->freed, 3);
+    const uint32_t identities[] = {0x1234u, 0x99u};
+    for (size_t i = 0; i < 2; ++i) {
+        EXPECT_EQ(window.commands[i].id, CMD_ENDED);
+        ASSERT_EQ(window.commands[i].data.size(), kEndedDataSize);
+        uint32_t sent = 0;
+        std::memcpy(&sent, window.commands[i].data.data(), sizeof sent);
+        EXPECT_EQ(sent, identities[i]);
+    }
+    window.graph.reset();
+    player.Handlers().OnGraphNotify();
+    EXPECT_EQ(window.commands.size(), 2u);
+}
+
+TEST_F(DisplayTest, LoadingAFolderStopsEndsTheSlideshowAndSelectsTheFirstSortedRow) {
+    std::filesystem::create_directories(Path("card/DCIM/Front"));
+    std::filesystem::create_directories(Path("card/DCIM/Back"));
+    Clip("card/DCIM/Front/2.ts");
+    Clip("card/DCIM/Back/1.ts");
+    Clip("card/DCIM/Front/notes.txt");
+    window.timers[IDT_SLIDESHOW] = 3000;
+    player.playing = {0, Path("a.ts")};
+    player.Handlers().LoadFolder(Path("card"));
+    EXPECT_THAT(window.calls, ElementsAre("Send 1", "KillTimer 4", "DeleteAllRows", "InsertRows 2", "SelectRow 0"));
+    ASSERT_EQ(player.recordings.size(), 2u);
+    EXPECT_EQ(player.recordings[0].strPath, Path("card/DCIM/Back/1.ts"));
+    EXPECT_EQ(player.playing.row, -1);
+
+    window.Clear();
+    player.Handlers().LoadFolder(Path("nothing-here"));
+    EXPECT_THAT(window.calls, ElementsAre("Send 1", "KillTimer 4", "DeleteAllRows", "InsertRows 0"));
+    EXPECT_TRUE(player.recordings.empty());
+}
+
+}  // namespace
+}  // namespace ostrel::app::test
