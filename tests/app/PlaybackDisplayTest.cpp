@@ -199,7 +199,7 @@ TEST_F(DisplayTest, TheGpsTimerRunsForIntervalsFrom1To9999Milliseconds) {
         GpsPair("a.ts", c.interval, 3);
         window.timers.clear();
         player.gpsTimerOn = 0;
-        EnableLog();
+        RestartLog();
         Opened(0);
         Update();
         EXPECT_EQ(window.timers.count(IDT_GPS_STEP) == 1, c.runs) << c.interval;

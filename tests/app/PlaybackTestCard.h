@@ -4,7 +4,6 @@
 // case: clips (a few bytes), empty files, and GPS logs with their indexes.
 
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
 #include <cstdint>
 #include <filesystem>
@@ -14,30 +13,17 @@
 
 #include "engine/DebugLog.h"
 #include "tests/app/FakePlaybackWindow.h"
+#include "tests/engine/TempDir.h"
 
 namespace ostrel::app::test {
 
 // A fix that the reader takes as valid.
 inline constexpr const char* kRmcSentence = "$GPRMC,123519,A,4807.038,N,01131.000,E,022.4,084.4,230394,003.1,W*6A\r\n";
 
-class PlaybackTest : public ::testing::Test {
+// Each case in a fresh temporary working directory, which holds the card's
+// files and the debug log ("./logfile.txt").
+class PlaybackTest : public TempDirTest {
 protected:
-    void SetUp() override {
-        std::string pattern = (std::filesystem::temp_directory_path() / "ostrel-playback-XXXXXX").string();
-        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-        m_dir = pattern;
-        m_oldDir = std::filesystem::current_path();
-        // The debug log goes to ./logfile.txt when it exists: one per case.
-        std::filesystem::current_path(m_dir);
-        Porting_ResetLogForTesting();
-    }
-    void TearDown() override {
-        Porting_ResetLogForTesting();
-        std::filesystem::current_path(m_oldDir);
-        std::error_code ignored;
-        std::filesystem::remove_all(m_dir, ignored);
-    }
-
     std::string Path(const std::string& name) const { return (m_dir / name).string(); }
     std::string Clip(const std::string& name, const std::string& bytes = "clip") const {
         std::ofstream(Path(name), std::ios::binary) << bytes;
@@ -68,19 +54,14 @@ protected:
         std::ofstream(Path(stem + ".log"), std::ios::binary) << kRmcSentence;
         std::ofstream(Path(stem + ".index"), std::ios::binary);
     }
-    static void EnableLog() {
+    // A new log run for this part of a case.
+    static void RestartLog() {
         Porting_ResetLogForTesting();
-        std::ofstream("logfile.txt");
-    }
-    static std::string Log() {
-        std::ifstream in("logfile.txt", std::ios::binary);
-        return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        EnableLog();
     }
 
     FakePlayer player;
     FakePlaybackWindow& window = player.window;
-    std::filesystem::path m_dir;
-    std::filesystem::path m_oldDir;
 };
 
 }  // namespace ostrel::app::test
