@@ -2,32 +2,21 @@
 
 #include <cstddef>
 #include <cstring>
-#include <memory>
 #include <mutex>
 #include <new>
 
 #include "engine/DebugLog.h"
 #include "platform/os/Clock.h"
+#include "platform/os/LittleEndian.h"
 
 namespace {
 
+using ostrel::os::LoadLe32;
+using ostrel::os::StoreLe32;
+using ostrel::os::StoreLe64;
+
 constexpr int kNameSize = 256;
 constexpr int kEventNameSize = 512;
-
-void Store32(uint8_t* p, uint32_t value) {
-    for (int i = 0; i < 4; ++i)
-        p[i] = static_cast<uint8_t>(value >> (8 * i));
-}
-
-void Store64(uint8_t* p, uint64_t value) {
-    for (int i = 0; i < 8; ++i)
-        p[i] = static_cast<uint8_t>(value >> (8 * i));
-}
-
-uint32_t Load32(const uint8_t* p) {
-    return static_cast<uint32_t>(p[0]) | (static_cast<uint32_t>(p[1]) << 8) | (static_cast<uint32_t>(p[2]) << 16) |
-           (static_cast<uint32_t>(p[3]) << 24);
-}
 
 }  // namespace
 
@@ -72,44 +61,31 @@ int CLumtraQueue::Open() {
 }
 
 int CLumtraQueue::Send(uint32_t id, const void* data, uint32_t dataLength) {
-    m_pMessage = nullptr;
     PortingShareMemory* shm = m_pShareMem.load(std::memory_order_acquire);
     if (shm == nullptr || shm->view == nullptr)
         return -1;
     if (dataLength > 0 && data == nullptr)
         return -1;
-    // Counted in 64 bits, so no length can wrap the total; a message that
-    // needs more blocks than the pool has could never be stored.
+    // Counted in 64 bits, so no length can wrap the total. A message larger
+    // than the receive buffer would be stored only to be thrown away by the
+    // worker: it is refused here, where the sender hears of it.
     const uint64_t total = uint64_t{dataLength} + kQueueMessageHeadSize;
-    if (ShareMemBlocksFor(total) > kShareMemDataBlocks) {
-        Porting_Printf("Failed to send message(%u): %llu bytes do not fit the queue\n", id,
+    if (total > kQueueMessageMaxSize) {
+        Porting_Printf("Failed to send message(%u): %llu bytes are more than a message may hold\n", id,
                        static_cast<unsigned long long>(total));
         return -1;
     }
 
-    std::unique_ptr<uint8_t[]> heapBuffer;
-    uint8_t* buffer = m_sendBuffer;
-    if (total > sizeof m_sendBuffer) {
-        heapBuffer.reset(new (std::nothrow) uint8_t[total]);
-        if (!heapBuffer) {
-            Porting_Printf("Failed to send message(%u): no memory for %llu bytes\n", id,
-                           static_cast<unsigned long long>(total));
-            return -1;
-        }
-        buffer = heapBuffer.get();
-    }
     // The head is written byte by byte in little-endian order; a message
     // without data carries a zero data pointer.
-    Store32(buffer + offsetof(QueueMessage, id), id);
-    Store32(buffer + offsetof(QueueMessage, dataLength), dataLength);
-    Store64(buffer + offsetof(QueueMessage, data), dataLength > 0 ? static_cast<uint64_t>(reinterpret_cast<uintptr_t>(buffer + kQueueMessageHeadSize)) : 0);
+    uint8_t* buffer = m_sendBuffer;
+    StoreLe32(buffer + offsetof(QueueMessage, id), id);
+    StoreLe32(buffer + offsetof(QueueMessage, dataLength), dataLength);
+    StoreLe64(buffer + offsetof(QueueMessage, data),
+              dataLength > 0 ? static_cast<uint64_t>(reinterpret_cast<uintptr_t>(buffer + kQueueMessageHeadSize)) : 0);
     if (dataLength > 0)
         std::memcpy(buffer + kQueueMessageHeadSize, data, dataLength);
-    m_pMessage = reinterpret_cast<QueueMessage*>(buffer);
-
-    const int result = Store(shm, id, buffer, static_cast<uint32_t>(total));
-    m_pMessage = nullptr;
-    return result;
+    return Store(shm, id, buffer, static_cast<uint32_t>(total));
 }
 
 int CLumtraQueue::Store(PortingShareMemory* shm, uint32_t id, const uint8_t* message, uint32_t total) {
@@ -170,8 +146,8 @@ int CLumtraQueue::Receive(QueueMessage** message) {
             Porting_Printf("Failed to receive message of %u bytes\n", size);
             continue;
         }
-        const uint32_t id = Load32(m_receiveBuffer + offsetof(QueueMessage, id));
-        const uint32_t dataLength = Load32(m_receiveBuffer + offsetof(QueueMessage, dataLength));
+        const uint32_t id = LoadLe32(m_receiveBuffer + offsetof(QueueMessage, id));
+        const uint32_t dataLength = LoadLe32(m_receiveBuffer + offsetof(QueueMessage, dataLength));
         if (dataLength != size - kQueueMessageHeadSize) {
             Porting_Printf("Failed to receive message(%u): %u bytes of data in %u\n", id, dataLength, size);
             continue;

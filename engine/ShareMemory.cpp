@@ -7,20 +7,12 @@
 #include <new>
 
 #include "engine/DebugLog.h"
+#include "platform/os/LittleEndian.h"
 
 namespace {
 
-uint32_t Load32(const uint8_t* p) {
-    return static_cast<uint32_t>(p[0]) | (static_cast<uint32_t>(p[1]) << 8) | (static_cast<uint32_t>(p[2]) << 16) |
-           (static_cast<uint32_t>(p[3]) << 24);
-}
-
-void Store32(uint8_t* p, uint32_t value) {
-    p[0] = static_cast<uint8_t>(value);
-    p[1] = static_cast<uint8_t>(value >> 8);
-    p[2] = static_cast<uint8_t>(value >> 16);
-    p[3] = static_cast<uint8_t>(value >> 24);
-}
+using ostrel::os::LoadLe32;
+using ostrel::os::StoreLe32;
 
 // Typed access to one area. Indexes are checked by the callers (IsSound)
 // before they reach Block, so no access leaves the area.
@@ -28,12 +20,12 @@ class Pool {
 public:
     explicit Pool(uint8_t* view) : m_view(view) {}
 
-    uint32_t Get(ShareMemHeaderField field) const { return Load32(m_view + field); }
-    void Set(ShareMemHeaderField field, uint32_t value) { Store32(m_view + field, value); }
+    uint32_t Get(ShareMemHeaderField field) const { return LoadLe32(m_view + field); }
+    void Set(ShareMemHeaderField field, uint32_t value) { StoreLe32(m_view + field, value); }
 
     uint8_t* Block(uint32_t index) const { return m_view + kShareMemBlockSize * (index + 1); }
-    uint32_t Get(uint32_t index, ShareMemBlockField field) const { return Load32(Block(index) + field); }
-    void Set(uint32_t index, ShareMemBlockField field, uint32_t value) { Store32(Block(index) + field, value); }
+    uint32_t Get(uint32_t index, ShareMemBlockField field) const { return LoadLe32(Block(index) + field); }
+    void Set(uint32_t index, ShareMemBlockField field, uint32_t value) { StoreLe32(Block(index) + field, value); }
     const uint8_t* Payload(uint32_t index) const { return Block(index) + SHM_BLOCK_PAYLOAD; }
     uint8_t* Payload(uint32_t index) { return Block(index) + SHM_BLOCK_PAYLOAD; }
 
@@ -347,5 +339,5 @@ int Porting_DropShareMemory(PortingShareMemory* shm) {
 }
 
 uint32_t Porting_FreeBlocksShareMemory(const PortingShareMemory* shm) {
-    return IsOpen(shm) ? Load32(shm->view + SHM_FREE_COUNT) : 0;
+    return IsOpen(shm) ? LoadLe32(shm->view + SHM_FREE_COUNT) : 0;
 }

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "engine/LumtraQueue.h"
+#include "tests/engine/PathField.h"
 #include "tests/engine/PoolModel.h"
 #include "tests/engine/TempDir.h"
 
@@ -27,17 +28,11 @@ protected:
 
     PortingShareMemory& Shm() { return *m_queue.ShareMem(); }
 
-    static std::vector<char> Path(const std::string& text) {
-        std::vector<char> field(kQueuePathSize, '\0');
-        std::memcpy(field.data(), text.data(), text.size());
-        return field;
-    }
-
     TestQueue m_queue;
 };
 
 TEST_F(LumtraQueueTest, SentMessageArrivesWithItsDataInTheReceiveBuffer) {
-    const auto path = Path("/media/card/VIDEO/Front/clip 1.ts");
+    const auto path = PathField("/media/card/VIDEO/Front/clip 1.ts");
     ASSERT_EQ(m_queue.Send(CMD_OPEN_PLAY, path.data(), kQueuePathSize), 0);
     // The head in the pool is little-endian, and the pointer names the sender's copy.
     EXPECT_EQ(BlockField(Shm(), 0, SHM_BLOCK_LENGTH), 272u);
@@ -56,7 +51,7 @@ TEST_F(LumtraQueueTest, SentMessageArrivesWithItsDataInTheReceiveBuffer) {
 }
 
 TEST_F(LumtraQueueTest, MessageWithoutDataCarriesAZeroPointer) {
-    const auto path = Path("/a.ts");
+    const auto path = PathField("/a.ts");
     ASSERT_EQ(m_queue.Send(CMD_TOGGLE, path.data(), kQueuePathSize), 0);
     ASSERT_EQ(m_queue.Send(CMD_STOP, nullptr, 0), 0);
     // In the pool: 16 bytes, the pointer field zero rather than left over from
@@ -141,10 +136,33 @@ TEST_F(LumtraQueueTest, FullPoolSendsOnceTheReaderFreesABlock) {
     CheckInvariants(Shm(), std::vector<size_t>(kShareMemDataBlocks, 16));
 }
 
-TEST_F(LumtraQueueTest, OversizedMessageIsDiscardedAndTheNextOneDelivered) {
+TEST_F(LumtraQueueTest, AMessageLargerThanReceiveTakesIsRefusedAndTheLargestOneArrives) {
     EnableLog();
-    std::vector<char> big(3000, 'b');
-    ASSERT_EQ(m_queue.Send(CMD_OPEN_PLAY, big.data(), static_cast<uint32_t>(big.size())), 0);
+    const auto before = Snapshot(Shm());
+    std::vector<char> data(kQueueMessageMaxSize - kQueueMessageHeadSize + 1, 'b');
+    EXPECT_EQ(m_queue.Send(CMD_OPEN_PLAY, data.data(), static_cast<uint32_t>(data.size())), -1)
+        << "the worker would only throw it away";
+    EXPECT_EQ(Snapshot(Shm()), before);
+    EXPECT_FALSE(m_queue.Doorbell()->IsSet());
+    EXPECT_NE(Log().find("Failed to send message(0): 2049 bytes"), std::string::npos);
+
+    data.pop_back();
+    ASSERT_EQ(m_queue.Send(CMD_OPEN_PLAY, data.data(), static_cast<uint32_t>(data.size())), 0);
+    QueueMessage* message = nullptr;
+    ASSERT_EQ(m_queue.Receive(&message), static_cast<int>(kQueueMessageMaxSize));
+    EXPECT_EQ(std::memcmp(message->Data(), data.data(), data.size()), 0);
+}
+
+TEST_F(LumtraQueueTest, OversizedMessageInThePoolIsDiscardedAndTheNextOneDelivered) {
+    EnableLog();
+    // Stored behind the queue's back, as Send refuses to store one.
+    std::vector<uint8_t> big(3016, 'b');
+    StoreLe32(big.data(), CMD_OPEN_PLAY);
+    StoreLe32(big.data() + 4, 3000);
+    {
+        ostrel::os::MutexLock lock(*Shm().mutex);
+        ASSERT_EQ(Porting_WriteShareMemory(&Shm(), big.data(), static_cast<int>(big.size())), 0);
+    }
     ASSERT_EQ(m_queue.Send(CMD_ENDED, nullptr, 0), 0);
 
     QueueMessage* message = nullptr;

@@ -24,6 +24,7 @@
 #include "platform/ui/core/MessageLoop.h"
 #include "platform/ui/core/WinApi.h"
 #include "tests/engine/TempDir.h"
+#include "tests/engine/PathField.h"
 #include "tests/engine/media/FakeFilterGraph.h"
 #include "tests/support/HeadlessBackendForTests.h"
 
@@ -41,12 +42,6 @@ LRESULT NotifyProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
         return 0;
     }
     return DefWindowProc(hwnd, message, wParam, lParam);
-}
-
-std::vector<char> PathField(const std::string& path) {
-    std::vector<char> field(kQueuePathSize, '\0');
-    std::memcpy(field.data(), path.data(), path.size());
-    return field;
 }
 
 class MediaPlayerGraphTest : public TempDirTest {

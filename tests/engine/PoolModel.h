@@ -7,16 +7,12 @@
 #include <vector>
 
 #include "engine/ShareMemory.h"
+#include "platform/os/LittleEndian.h"
 
 // Reads the pool's fields straight from the area, as the layout defines them.
-inline uint32_t LoadLe32(const uint8_t* p) {
-    return static_cast<uint32_t>(p[0]) | (static_cast<uint32_t>(p[1]) << 8) | (static_cast<uint32_t>(p[2]) << 16) |
-           (static_cast<uint32_t>(p[3]) << 24);
-}
-inline void StoreLe32(uint8_t* p, uint32_t v) {
-    for (int i = 0; i < 4; ++i)
-        p[i] = static_cast<uint8_t>(v >> (8 * i));
-}
+using ostrel::os::LoadLe32;
+using ostrel::os::StoreLe32;
+
 inline uint32_t HeaderField(const PortingShareMemory& shm, uint32_t offset) { return LoadLe32(shm.view + offset); }
 inline uint8_t* BlockAt(const PortingShareMemory& shm, uint32_t index) {
     return shm.view + kShareMemBlockSize + kShareMemBlockSize * index;

@@ -9,18 +9,13 @@
 #include <vector>
 
 #include "engine/TamrikPlayerLogic.h"
+#include "tests/engine/PathField.h"
 #include "tests/engine/FakePlayerGraph.h"
 #include "tests/engine/TempDir.h"
 
 namespace {
 
 using Calls = std::vector<std::string>;
-
-std::vector<char> PathField(const std::string& path) {
-    std::vector<char> field(kQueuePathSize, '\0');
-    std::memcpy(field.data(), path.data(), path.size());
-    return field;
-}
 
 // Holds the worker at the start of Open until the test releases it, and lets
 // the test wait until the worker is there: commands can then be queued

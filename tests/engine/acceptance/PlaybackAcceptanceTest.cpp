@@ -33,6 +33,7 @@
 #include "platform/media/WindowBridge.h"
 #include "platform/media/ui/WindowLayerBridge.h"
 #include "platform/ui/gtk/GtkBackend.h"
+#include "tests/engine/PathField.h"
 #include "tests/platform/media/MediaFixtures.h"
 
 namespace {
@@ -52,12 +53,6 @@ constexpr COLORREF kEmptyPanel = RGB(255, 0, 255);
 constexpr UINT_PTR kHoldTimer = 7;
 constexpr UINT kHoldMs = 300;
 constexpr LONGLONG kUnitsPerSecond = 10'000'000;  // 100-nanosecond units
-
-std::vector<char> PathField(const std::string& path) {
-    std::vector<char> field(kQueuePathSize, '\0');
-    std::memcpy(field.data(), path.data(), std::min<size_t>(path.size(), kQueuePathSize - 1));
-    return field;
-}
 
 // What the host window saw, in order.
 struct HostRecord {
