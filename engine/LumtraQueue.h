@@ -33,12 +33,13 @@ public:
     // pool that fails to open is logged and left out: sends and receives then
     // do nothing. 0 when both stand, -1 otherwise. Owner thread, before the
     // worker starts; does nothing and returns -1 when a queue already stands.
-    int Open();
+    // Virtual so that tests can make it fail.
+    virtual int Open();
 
     // Composes the message and stores it: 0 sent, -1 not sent (no open queue,
-    // data null with a length, a size that cannot be stored, a corrupt pool,
-    // or no room within the send wait). A message that needs more blocks than
-    // the pool has fails at once; a full pool is looked at again every 1 ms
+    // data null with a length, a message over 2048 bytes with its head, which
+    // Receive could never take, a corrupt pool, or no room within the send
+    // wait), with a log line for the last three. A full pool is looked at again every 1 ms
     // with the mutex free for the reader, up to the send wait. UI thread only
     // (one sender).
     int Send(uint32_t id, const void* data, uint32_t dataLength);
@@ -85,7 +86,6 @@ private:
     std::atomic<bool> m_bStopRequested{false};
 
     // Sender side only.
-    QueueMessage* m_pMessage = nullptr;  // the message being composed
     alignas(8) uint8_t m_sendBuffer[kQueueMessageMaxSize] = {};
     uint32_t m_sendLooks = kDefaultSendLooks;
     std::function<void()> m_sendPause;

@@ -33,13 +33,24 @@ int CTamrikPlayerLogic::Init(HWND* windows) {
     // The graph's notice of its start goes out once the state is in place.
     SetStateAndPost(STATE_STOPPED, opened == 0 ? 1 : 0);
 
-    Open();
-
+    if (Open() != 0) {
+        Porting_Printf("Failed to open the command queue\n");
+        return UndoInit();
+    }
     if (!m_hThread.Start([this] { CLumtraQueue::Wait(this); })) {
         Porting_Printf("Failed to create DVR-MANAGER FSM thread\n");
-        return -1;
+        return UndoInit();
     }
     return 0;
+}
+
+int CTamrikPlayerLogic::UndoInit() {
+    CLumtraQueue::Close();
+    if (m_graph.IsUp())
+        m_graph.Close();
+    g_hNotifyWnd.store(nullptr);
+    g_hVideoWnd.store(nullptr);
+    return -1;
 }
 
 int CTamrikPlayerLogic::OpenFromMessage(const QueueMessage& message) {

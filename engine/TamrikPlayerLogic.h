@@ -30,8 +30,9 @@ public:
 
     // Starts the engine. windows[0] is the window to notify, windows[1] the
     // video window. Shows the idle picture, makes the queue and starts the
-    // worker: 0 started, -1 not started (null windows, already started, or
-    // no thread). UI thread, once.
+    // worker: 0 started, -1 not started (null windows, already started, no
+    // queue or no thread). A start that fails half-way is undone (queue,
+    // idle picture and windows), so a later Init can start afresh. UI thread.
     int Init(HWND* windows);
 
     // Applies one command to the state machine and returns 0. Worker thread
@@ -50,6 +51,8 @@ public:
     PlayerState GetPlayerState() const { return static_cast<PlayerState>(m_ePlayerState.load(std::memory_order_acquire)); }
 
 private:
+    // Releases what a failed Init made; returns -1.
+    int UndoInit();
     // The open of the table: validates the path field, tears down a graph that
     // is up and builds one for the path. 0 running, -1 failed.
     int OpenFromMessage(const QueueMessage& message);

@@ -6,11 +6,13 @@
 #include <mutex>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "engine/TamrikPlayerLogic.h"
 #include "platform/os/Files.h"
 #include "tests/engine/FakePlayerGraph.h"
+#include "tests/engine/PathField.h"
 #include "tests/engine/TempDir.h"
 
 namespace {
@@ -31,12 +33,6 @@ struct Message {
     QueueMessage* get() { return reinterpret_cast<QueueMessage*>(bytes); }
     alignas(8) uint8_t bytes[kQueueMessageMaxSize] = {};
 };
-
-std::vector<char> PathField(const std::string& path) {
-    std::vector<char> field(kQueuePathSize, '\0');
-    std::memcpy(field.data(), path.data(), path.size());
-    return field;
-}
 
 // A command carrying a path field. Returned as a prvalue, the message is built
 // in its final place, so its data pointer stays right.
@@ -310,6 +306,42 @@ TEST_F(PlayerLogicTest, InitWithoutTheIdlePictureStillStartsTheEngine) {
     m_logic.Close();
     EXPECT_EQ(m_graph.TakeCalls(), (Calls{"Open /card/a.ts", "Post 1", "Post 1"}));
     EXPECT_EQ(m_logic.Send(CMD_STOP, nullptr, 0), -1) << "closed";
+}
+
+// Opens the queue as usual, but reports the first open as failed, leaving
+// what it made behind as a half-made queue would.
+class LogicWithFailingOpen : public CTamrikPlayerLogic {
+public:
+    using CTamrikPlayerLogic::CTamrikPlayerLogic;
+    int Open() override {
+        const int result = CTamrikPlayerLogic::Open();
+        return std::exchange(m_failNext, false) ? -1 : result;
+    }
+
+private:
+    bool m_failNext = true;
+};
+
+TEST_F(PlayerLogicTest, AFailedQueueFailsInitUndoesItAndARetryStarts) {
+    EnableLog();
+    LogicWithFailingOpen logic(m_graph);
+    m_graph.logic = &logic;
+    HWND windows[2] = {FakeWindow(0x1000), FakeWindow(0x2000)};
+    EXPECT_EQ(logic.Init(windows), -1);
+    EXPECT_NE(Log().find("Failed to open the command queue\n"), std::string::npos);
+    EXPECT_EQ(logic.Send(CMD_STOP, nullptr, 0), -1) << "no queue left standing";
+    EXPECT_FALSE(m_graph.IsUp()) << "the idle picture is taken down again";
+    EXPECT_EQ(g_hNotifyWnd.load(), nullptr);
+    EXPECT_EQ(g_hVideoWnd.load(), nullptr);
+    m_graph.TakeCalls();
+
+    ASSERT_EQ(logic.Init(windows), 0) << "a retry starts the engine";
+    const auto path = PathField("/card/a.ts");
+    ASSERT_EQ(logic.Send(CMD_OPEN_PLAY, path.data(), kQueuePathSize), 0);
+    m_graph.WaitForPosts(4);  // one for each start, two for the open
+    logic.Close();
+    EXPECT_EQ(m_graph.TakeCalls(), (Calls{"Open " + ostrel::os::ExecutableDir() + "/html/black.bmp", "Post 3",
+                                          "Close", "Open /card/a.ts", "Post 1", "Post 1"}));
 }
 
 }  // namespace
