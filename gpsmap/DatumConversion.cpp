@@ -20,7 +20,8 @@ constexpr double kBoxMaxLat = 53.55;
 constexpr double kCentreLon = 105.0;
 constexpr double kCentreLat = 35.0;
 
-// The transform's factor 2/3, written as the system computes it.
+// The transform's factor 2/3 in the order (t + t) / 3: a rounded constant
+// 2.0 / 3.0 would move results in their last bits.
 double TwoThirds(double t) { return (t + t) / 3.0; }
 
 }  // namespace

@@ -40,6 +40,23 @@ int Fail(std::string& logPath, std::string& indexPath) {
     return -1;
 }
 
+// The start of the recorder's folder: the folder nearest above the file whose
+// name begins with "VIDEO" or "PICTURE"; npos when there is none. Nearest,
+// because a mount point or a user's folder further up ("VIDEO_CARD",
+// "VIDEOS") may carry the same letters; the file name itself never counts.
+size_t RecorderFolderStart(std::string_view path, char separator) {
+    size_t end = path.rfind(separator);
+    while (end != std::string_view::npos && end > 0) {
+        const size_t before = path.rfind(separator, end - 1);
+        const size_t start = before == std::string_view::npos ? 0 : before + 1;
+        const std::string_view name = path.substr(start, end - start);
+        if (name.starts_with(kVideoFolder) || name.starts_with(kPictureFolder))
+            return start;
+        end = before;
+    }
+    return std::string_view::npos;
+}
+
 }  // namespace
 
 int FormGpsLogPaths(std::string_view recordingPath, char separator,
@@ -50,25 +67,22 @@ int FormGpsLogPaths(std::string_view recordingPath, char separator,
         return Fail(logPath, indexPath);
     std::string log(recordingPath);
 
-    size_t folder = log.find(kVideoFolder);
-    if (folder == std::string::npos)
-        folder = log.find(kPictureFolder);
+    const size_t folder = RecorderFolderStart(recordingPath, separator);
     if (folder != std::string::npos) {
         log.resize(folder);
         log += kGpsFolder;
         if (isDirectory && isDirectory(log)) {
-            // Camera folders between the recorder folder and the file are dropped.
-            const size_t lastSeparator = recordingPath.rfind(separator);
-            if (lastSeparator == std::string_view::npos)
-                return Fail(logPath, indexPath);
-            log += recordingPath.substr(lastSeparator);
+            // Camera folders between the recorder folder and the file are
+            // dropped. A folder was found, so the path has a separator.
+            log += recordingPath.substr(recordingPath.rfind(separator));
         } else {
+            // Only the recorder's own camera folders are renamed, never a
+            // folder that merely begins with the same letters.
             log = recordingPath;
-            size_t camera = log.find(kBackFolder);
-            if (camera == std::string::npos)
-                camera = log.find(kRearFolder);
-            if (camera != std::string::npos)
-                log[camera + kCameraLetter] = kFrontCamera;
+            const std::string_view rest = recordingPath.substr(folder);
+            const std::string_view name = rest.substr(0, rest.find(separator));
+            if (name == kBackFolder || name == kRearFolder)
+                log[folder + kCameraLetter] = kFrontCamera;
         }
     }
 

@@ -17,7 +17,11 @@ constexpr size_t kRmcPrefixLength = 6;
 constexpr std::string_view kLineEnd = "\r\n";
 
 constexpr size_t kLatitudeField = 3;
+constexpr size_t kLatitudeHemisphereField = 4;
 constexpr size_t kLongitudeField = 5;
+constexpr size_t kLongitudeHemisphereField = 6;
+constexpr std::string_view kSouth = "S";
+constexpr std::string_view kWest = "W";
 constexpr size_t kSpeedField = 7;
 constexpr size_t kCourseField = 8;
 // Every field used must be followed by a comma, so the last one used needs one more.
@@ -86,12 +90,22 @@ bool ParseRmcSentence(std::string_view sentence, GPSFix& fix) {
         !ParseNmeaNumber(fields[kSpeedField], knots) || !ParseNmeaNumber(fields[kCourseField], course))
         return false;
 
-    fix.lon = DegreesFromNmea(lonField);
-    fix.lat = DegreesFromNmea(latField);
+    // Signed positions: a western or southern fix mirrored into the other
+    // hemisphere would land on the wrong continent (and be datum-shifted
+    // there if that were China).
+    const double lonSign = fields[kLongitudeHemisphereField] == kWest ? -1.0 : 1.0;
+    const double latSign = fields[kLatitudeHemisphereField] == kSouth ? -1.0 : 1.0;
+    const double lonDegrees = DegreesFromNmea(lonField);
+    const double latDegrees = DegreesFromNmea(latField);
+    fix.lon = lonSign * lonDegrees;
+    fix.lat = latSign * latDegrees;
     fix.speed = std::clamp(knots * kKmhPerKnot, 0.0, kGpsMaxSpeedKmh);
     fix.course = course;
-    fix.valid = fix.lon >= kMinCoordinate && fix.lat >= kMinCoordinate && fix.lon <= kMaxLongitude &&
-                        fix.lat <= kMaxLatitude
+    // The fields hold magnitudes: a sign of their own is a damaged sentence.
+    // A position within a metre or so of the equator or the prime meridian is
+    // taken for the zeros of a receiver without a fix.
+    fix.valid = lonDegrees >= kMinCoordinate && latDegrees >= kMinCoordinate && lonDegrees <= kMaxLongitude &&
+                        latDegrees <= kMaxLatitude
                     ? 1
                     : 0;
     return true;

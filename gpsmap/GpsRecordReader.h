@@ -22,12 +22,13 @@ inline constexpr double kGpsMaxSpeedKmh = 1000.0;
 using GpsLogReadAt = std::function<int64_t(uint64_t offset, char* buffer, size_t size)>;
 
 // Parses one RMC sentence (one line, without its line end) into `fix`:
-// longitude from field 5, latitude from field 3 (both ddmm.mmmm, hemisphere
-// not read), speed from field 7 (knots times 1.85), course from field 8.
-// The fields are parsed first and written only when the sentence holds all
-// of them as numbers; otherwise false and `fix` is left untouched. On success
-// `fix.valid` is 1 when both coordinates lie in [0.001, 180] (longitude) and
-// [0.001, 90] (latitude). Any thread.
+// longitude from field 5, latitude from field 3 (both ddmm.mmmm), negative
+// when field 6 is "W" or field 4 is "S"; speed from field 7 (knots times
+// 1.85), course from field 8. The status field is not read. The fields are
+// parsed first and written only when the sentence holds all of them as
+// numbers; otherwise false and `fix` is left untouched. On success
+// `fix.valid` is 1 when both fields hold magnitudes in [0.001, 180]
+// (longitude) and [0.001, 90] (latitude). Any thread.
 bool ParseRmcSentence(std::string_view sentence, GPSFix& fix);
 
 // Reads the step of the log from byte `start` up to byte `end` into `fix`:

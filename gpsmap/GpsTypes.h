@@ -6,8 +6,8 @@
 // Plain data; any thread.
 struct GPSFix {
     uint8_t valid = 0;    // 1 when the position is usable
-    double lon = 0.0;     // decimal degrees, unsigned magnitude (the hemisphere is not read)
-    double lat = 0.0;     // decimal degrees, unsigned magnitude
+    double lon = 0.0;     // decimal degrees, negative west of Greenwich
+    double lat = 0.0;     // decimal degrees, negative south of the equator
     double speed = 0.0;   // km/h
     double course = 0.0;  // degrees, as the sentence gives it
 };

@@ -24,8 +24,7 @@ TEST(DatumConversion, MatchesAnIndependentImplementation) {
         {121.4737, 31.2304, 121.478223059277, 31.228457737577},  // Shanghai
         {114.0579, 22.5431, 114.063013998565, 22.540382814222},  // Shenzhen
         {91.1172, 29.6469, 91.118760341314, 29.644192106471},    // Lhasa
-        // A southern or western fix arrives as a magnitude and is converted when it falls in the box.
-        {100.5018, 13.7563, 100.502672887999, 13.754890080548},
+        {100.5018, 13.7563, 100.502672887999, 13.754890080548},  // Bangkok, inside the box
         {105.0, 35.0, 105.003286241457, 34.999098632235},  // the polynomials' centre
     };
     for (const Reference& r : references) {
@@ -47,7 +46,9 @@ TEST(DatumConversion, PositionsOutsideTheBoxAreUnchanged) {
         {73.549, 30.0}, {120.0, 53.551}, {135.0831, 40.0}, {100.0, 3.849},
         {0.0, 0.0},  // an invalid fix
         {72.5, 40.0},  // inside the often-published larger box, outside this one
-        {-116.397, 39.909},
+        // Western and southern positions are signed, so they never fall in
+        // the box: Los Angeles, and Bangkok mirrored south-west, south and west.
+        {-118.25, 34.05}, {-100.5018, -13.7563}, {100.5018, -13.7563}, {-116.397, 39.909},
     };
     for (const GPSPoint& p : outside) {
         SCOPED_TRACE(testing::Message() << p.lon << ", " << p.lat);

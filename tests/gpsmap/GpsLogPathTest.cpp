@@ -51,6 +51,21 @@ TEST(GpsLogPath, FormsCompanionPathsFromRecorderFolders) {
         // Linux separators behave the same.
         {"/media/card/DCIM/VIDEO/Back/0008.ts", {"/media/card/DCIM/GPS_LOG"}, "/media/card/DCIM/GPS_LOG/0008.log",
          "/media/card/DCIM/GPS_LOG/0008.index"},
+        // Mount points and folders further up that carry the same letters are
+        // passed over: the recorder's folder is the nearest one above the file.
+        {"/media/user/VIDEO_CARD/DCIM/VIDEO/Front/0001.ts",
+         {"/media/user/GPS_LOG", "/media/user/VIDEO_CARD/DCIM/GPS_LOG"},
+         "/media/user/VIDEO_CARD/DCIM/GPS_LOG/0001.log", "/media/user/VIDEO_CARD/DCIM/GPS_LOG/0001.index"},
+        {"/home/user/VIDEOS/card/DCIM/PICTURE/0006.jpg", {"/home/user/VIDEOS/card/DCIM/GPS_LOG"},
+         "/home/user/VIDEOS/card/DCIM/GPS_LOG/0006.log", "/home/user/VIDEOS/card/DCIM/GPS_LOG/0006.index"},
+        {"/media/user/VIDEO_BACKUP/DCIM/VIDEO_R/0003.mov", {}, "/media/user/VIDEO_BACKUP/DCIM/VIDEO_F/0003.log",
+         "/media/user/VIDEO_BACKUP/DCIM/VIDEO_F/0003.index"},
+        // Only the camera folders themselves are renamed.
+        {"/media/user/VIDEO_BACKUP/clips/0004.ts", {}, "/media/user/VIDEO_BACKUP/clips/0004.log",
+         "/media/user/VIDEO_BACKUP/clips/0004.index"},
+        // The file's own name is never the recorder's folder.
+        {"/clips/VIDEO0001.ts", {"/clips/GPS_LOG"}, "/clips/VIDEO0001.log", "/clips/VIDEO0001.index"},
+        {"VIDEO0001.ts", {"GPS_LOG"}, "VIDEO0001.log", "VIDEO0001.index"},
     };
     for (const PathCase& c : cases) {
         SCOPED_TRACE(c.recording);
@@ -80,8 +95,6 @@ TEST(GpsLogPath, PathsThatCannotBeFormedFailWithBothOutputsEmpty) {
         {std::string(R"(E:\)") + std::string(5000, 'a') + ".ts", false},
         {"", false},
         {"ts", false},
-        {"VIDEO", true},                     // GPS_LOG exists but there is no separator to take the name from
-        {"VIDEO0001.ts", true},
         {std::string("E:\\VIDEO\\a\0b.ts", 15), false},  // a zero byte names no file
     };
     for (const FailCase& c : cases) {

@@ -24,8 +24,8 @@ void Check(bool condition) {
 void CheckFix(const GPSFix& fix) {
     Check(fix.valid == 0 || fix.valid == 1);
     if (fix.valid) {
-        Check(fix.lon >= 0.001 && fix.lon <= 180.0);
-        Check(fix.lat >= 0.001 && fix.lat <= 90.0);
+        Check(std::fabs(fix.lon) >= 0.001 && std::fabs(fix.lon) <= 180.0);
+        Check(std::fabs(fix.lat) >= 0.001 && std::fabs(fix.lat) <= 90.0);
         Check(std::isfinite(fix.course));
         Check(fix.speed >= 0.0 && fix.speed <= kGpsMaxSpeedKmh);
     }

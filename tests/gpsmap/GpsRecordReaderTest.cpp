@@ -68,9 +68,17 @@ TEST(RmcSentence, ExampleSentencesGiveTheirFixes) {
     };
     const Case cases[] = {
         {kExampleRmc, 1, kExampleLon, kExampleLat, kExampleSpeed, kExampleCourse},
-        // The hemisphere is not read: south and west come out as magnitudes.
-        {"$GPRMC,123519,A,4807.038,S,01131.000,W,022.4,084.4,230394,003.1,W*6A", 1, kExampleLon, kExampleLat,
+        // South and west are negative.
+        {"$GPRMC,123519,A,4807.038,S,01131.000,W,022.4,084.4,230394,003.1,W*6A", 1, -kExampleLon, -kExampleLat,
          kExampleSpeed, kExampleCourse},
+        {"$GPRMC,1,A,3403.000,N,11815.000,W,1,1,", 1, -118.25, 34.05, 1.85, 1.0},  // near Los Angeles
+        {"$GPRMC,1,A,3352.000,S,15112.000,E,1,1,", 1, 151.2, -(33.0 + 52.0 / 60.0), 1.85, 1.0},  // near Sydney
+        {"$GPRMC,1,A,9000.0000,S,18000.0000,W,1,1,", 1, -180.0, -90.0, 1.85, 1.0},
+        {"$GPRMC,1,A,9000.0001,S,01131.000,W,1,1,", 0, -kExampleLon, -(90.0 + 0.0001 / 60.0), 1.85, 1.0},
+        {"$GPRMC,1,A,0000.0500,S,0000.0500,W,1,1,", 0, -0.05 / 60.0, -0.05 / 60.0, 1.85, 1.0},
+        // Only "S" and "W" turn a position; anything else leaves it as it is.
+        {"$GPRMC,1,A,4807.038,s,01131.000,w,1,1,", 1, kExampleLon, kExampleLat, 1.85, 1.0},
+        {"$GPRMC,1,A,4807.038,,01131.000,,1,1,", 1, kExampleLon, kExampleLat, 1.85, 1.0},
         // Status "V" still counts when the position is there.
         {"$GNRMC,123519,V,3954.540,N,11623.820,E,,,230394,,,N", 1, 116.0 + 23.82 / 60.0, 39.0 + 54.54 / 60.0, 0.0,
          0.0},
@@ -80,7 +88,9 @@ TEST(RmcSentence, ExampleSentencesGiveTheirFixes) {
         {"$GPRMC,1,A,0000.0500,N,0000.0500,E,0,0,", 0, 0.05 / 60.0, 0.05 / 60.0, 0.0, 0.0},
         {"$GPRMC,1,A,9000.0000,N,18000.0000,E,+1,-1,", 1, 180.0, 90.0, 1.85, -1.0},
         {"$GPRMC,1,A,9000.0001,N,18000.0000,E,1,1,", 0, 180.0, 90.0 + 0.0001 / 60.0, 1.85, 1.0},
+        // A field with a sign of its own is damaged, whatever the hemisphere.
         {"$GPRMC,1,A,-4807.038,N,01131.000,E,1,1,", 0, kExampleLon, -kExampleLat, 1.85, 1.0},
+        {"$GPRMC,1,A,-4807.038,S,01131.000,E,1,1,", 0, kExampleLon, kExampleLat, 1.85, 1.0},
         // Speed is clamped to a sane range.
         {"$GPRMC,1,A,4807.038,N,01131.000,E,-5.0,1,", 1, kExampleLon, kExampleLat, 0.0, 1.0},
         {"$GPRMC,1,A,4807.038,N,01131.000,E,999999999,1,", 1, kExampleLon, kExampleLat, kGpsMaxSpeedKmh, 1.0},
