@@ -24,15 +24,18 @@ bool g_runStarted = false;
 
 // Opens the existing log file, never creating it. Only the first open of a run
 // empties the file; a file the user made anew while the program runs is
-// appended to. O_NONBLOCK keeps a FIFO of that name from blocking the caller;
-// anything but a regular file is refused.
+// appended to. O_NONBLOCK keeps a FIFO of that name from blocking the caller.
+// Only a regular file with one name is taken, and never through a symbolic
+// link: a log name linked to another file the user can write would have that
+// file emptied and filled with the trace. So the file is opened without
+// truncating, checked, and only then emptied.
 void OpenLogLocked() {
-    const int flags = O_WRONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK | (g_runStarted ? O_APPEND : O_TRUNC);
-    const int fd = ::open(kLogPath, flags);
+    const int fd = ::open(kLogPath, O_WRONLY | O_APPEND | O_CLOEXEC | O_NOCTTY | O_NONBLOCK | O_NOFOLLOW);
     if (fd < 0)
         return;
     struct stat st {};
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_nlink != 1 ||
+        (!g_runStarted && ::ftruncate(fd, 0) != 0)) {
         ::close(fd);
         return;
     }
@@ -65,9 +68,10 @@ void WriteAllLocked(const char* text, size_t length) {
 
 int Porting_Printf(const char* format, ...) {
     // The existence test gates every line, so removing the file switches
-    // logging off at once and costs nothing else.
+    // logging off at once and costs nothing else. It looks at the name itself:
+    // a link put in the file's place is a different file, and is refused.
     struct stat pathStat {};
-    if (format == nullptr || ::stat(kLogPath, &pathStat) != 0)
+    if (format == nullptr || ::lstat(kLogPath, &pathStat) != 0)
         return 0;
 
     char line[kLineBufferSize];

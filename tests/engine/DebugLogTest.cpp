@@ -5,6 +5,7 @@
 #include <sstream>
 #include <string>
 #include <sys/stat.h>
+#include <unistd.h>
 #include <thread>
 #include <vector>
 
@@ -81,6 +82,25 @@ TEST_F(DebugLogTest, SomethingOtherThanAFileIsLeftAlone) {
     std::filesystem::create_directory("logfile.txt");
     EXPECT_EQ(Porting_Printf("into a folder\n"), 0);
     EXPECT_TRUE(std::filesystem::is_directory("logfile.txt"));
+}
+
+TEST_F(DebugLogTest, ALinkInThePlaceOfTheFileIsNeverWrittenThrough) {
+    // Given a file the user can write, and a log name linked to it.
+    WriteFile("notes.txt", "the user's notes\n");
+    ASSERT_EQ(::symlink("notes.txt", "logfile.txt"), 0);
+    EXPECT_EQ(Porting_Printf("through a symbolic link\n"), 0);
+    EXPECT_EQ(ReadFile("notes.txt"), "the user's notes\n") << "neither emptied nor written";
+
+    std::filesystem::remove("logfile.txt");
+    ASSERT_EQ(::link("notes.txt", "logfile.txt"), 0);
+    EXPECT_EQ(Porting_Printf("through a hard link\n"), 0);
+    EXPECT_EQ(ReadFile("notes.txt"), "the user's notes\n");
+
+    // A plain file in its place is logged to again.
+    std::filesystem::remove("logfile.txt");
+    WriteFile("logfile.txt", "old run\n");
+    Porting_Printf("logged\n");
+    EXPECT_EQ(Log(), "logged\n");
 }
 
 TEST_F(DebugLogTest, LinesFromManyThreadsNeverInterleave) {
