@@ -2,8 +2,11 @@
 
 #include <glib.h>
 #include <glib/gstdio.h>
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <climits>
 #include <cstring>
 
@@ -13,7 +16,8 @@ namespace ostrel::ui {
 namespace {
 
 // Far above anything the player writes; a larger file is not ours to parse.
-constexpr goffset kMaxProfileBytes = 1024 * 1024;
+constexpr off_t kMaxProfileBytes = 1024 * 1024;
+constexpr size_t kReadChunk = 4096;
 constexpr int kConfigDirMode = 0700;
 
 std::optional<std::string>& PathOverride() {
@@ -45,13 +49,36 @@ struct KeyFile {
     KeyFile& operator=(const KeyFile&) = delete;
 };
 
+// The bytes of a regular file of at most kMaxProfileBytes, read from `fd`;
+// false for anything else, a file that grew past the limit included.
+bool ReadBounded(int fd, std::string* bytes) {
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_size > kMaxProfileBytes) return false;
+    char chunk[kReadChunk];
+    for (;;) {
+        const ssize_t got = ::read(fd, chunk, sizeof chunk);
+        if (got < 0 && errno == EINTR) continue;
+        if (got < 0) return false;
+        if (got == 0) return true;
+        bytes->append(chunk, static_cast<size_t>(got));
+        if (bytes->size() > static_cast<size_t>(kMaxProfileBytes)) return false;
+    }
+}
+
 // Loads the file if it is there and sane; false only when it exists and cannot be read.
+// The file is opened once and checked through that descriptor: a check by name
+// followed by an open by name could meet a FIFO swapped in between and block
+// the UI thread. A symbolic link in its place is not followed.
 bool Load(KeyFile& kf, const std::string& path) {
-    GStatBuf st;
-    if (g_stat(path.c_str(), &st) != 0) return true;  // no file yet: empty profile
-    if (!S_ISREG(st.st_mode) || st.st_size > kMaxProfileBytes) return false;
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NOFOLLOW | O_NONBLOCK);
+    if (fd < 0) return errno == ENOENT;  // no file yet: empty profile
+    std::string bytes;
+    const bool read = ReadBounded(fd, &bytes);
+    ::close(fd);
+    if (!read) return false;
     GError* error = nullptr;
-    const gboolean ok = g_key_file_load_from_file(kf.file, path.c_str(), G_KEY_FILE_KEEP_COMMENTS, &error);
+    const gboolean ok =
+        g_key_file_load_from_data(kf.file, bytes.data(), bytes.size(), G_KEY_FILE_KEEP_COMMENTS, &error);
     if (error) g_error_free(error);
     return ok;
 }

@@ -3,8 +3,9 @@
 // The program's private profile: a GLib key file named after the executable
 // under $XDG_CONFIG_HOME (or ~/.config), read and written as the framework's
 // profile strings. Values are escaped by the key file, so a value holding a
-// line break or brackets stays one value. The file is untrusted: an
-// oversized or unreadable file reads as empty. UI thread only.
+// line break or brackets stays one value. The file is untrusted: anything
+// but a regular file of at most 1 MiB (a FIFO, a device, a symbolic link)
+// reads as empty and is never replaced. UI thread only.
 
 #include <optional>
 #include <string>

@@ -4,6 +4,7 @@
 #include <glib.h>
 #include <glib/gstdio.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <fstream>
 #include <string>
@@ -38,8 +39,6 @@ protected:
         return out;
     }
     std::string path;
-
-private:
     std::string m_dir;
 };
 
@@ -117,6 +116,26 @@ TEST_F(Profile, ABrokenOrHugeFileReadsAsDefaultAndIsNotOverwritten) {
     EXPECT_EQ(ReadProfileString(path, "Save", "Path", "d"), "d");
 }
 
+// Neither read nor replaced: a FIFO (which must not block the UI thread; the
+// CTest time-out is the watchdog) and a symbolic link to a file the user can
+// write.
+TEST_F(Profile, AFifoOrALinkInItsPlaceReadsAsDefaultAndIsNotReplaced) {
+    ASSERT_TRUE(WriteProfileStringTo(path, "Save", "Path", "x"));
+    const std::string target = m_dir + "/sub/target.ini";
+    ASSERT_EQ(g_rename(path.c_str(), target.c_str()), 0);
+
+    ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0);
+    EXPECT_EQ(ReadProfileString(path, "Save", "Path", "d"), "d");
+    EXPECT_FALSE(WriteProfileStringTo(path, "Save", "Path", "y"));
+    g_remove(path.c_str());
+
+    ASSERT_EQ(::symlink(target.c_str(), path.c_str()), 0);
+    EXPECT_EQ(ReadProfileString(path, "Save", "Path", "d"), "d");
+    EXPECT_FALSE(WriteProfileStringTo(path, "Save", "Path", "y"));
+    EXPECT_EQ(ReadProfileString(target, "Save", "Path", "d"), "x") << "the link's target is left as it was";
+    g_remove(target.c_str());
+}
+
 TEST(ProfileLocation, IsNamedAfterTheExecutableUnderTheConfigHome) {
     const char* old = g_getenv("XDG_CONFIG_HOME");
     const std::string saved = old ? old : "";
@@ -129,6 +148,7 @@ TEST(ProfileLocation, IsNamedAfterTheExecutableUnderTheConfigHome) {
 }
 
 struct LocaleCase {
+    const char* label;  // the case's name in the test list
     const char* name;
     LCID lcid;
 };
@@ -137,12 +157,16 @@ class LocaleName : public ::testing::TestWithParam<LocaleCase> {};
 
 TEST_P(LocaleName, MapsToItsLocaleId) { EXPECT_EQ(LcidFromLocaleName(GetParam().name), GetParam().lcid); }
 
-INSTANTIATE_TEST_SUITE_P(Locale, LocaleName,
-                         ::testing::Values(LocaleCase{"zh_CN.UTF-8", 2052}, LocaleCase{"zh_CN", 2052},
-                                           LocaleCase{"zh_CN.GB18030@stroke", 2052}, LocaleCase{"zh_TW.UTF-8", 0x0404},
-                                           LocaleCase{"en_US.UTF-8", 0x0409}, LocaleCase{"de_DE", 0x0407},
-                                           LocaleCase{"C", 0x0409}, LocaleCase{"POSIX", 0x0409},
-                                           LocaleCase{"", 0x0409}));
+INSTANTIATE_TEST_SUITE_P(
+    Locale, LocaleName,
+    ::testing::Values(LocaleCase{"SimplifiedChineseUtf8", "zh_CN.UTF-8", 2052},
+                      LocaleCase{"SimplifiedChinese", "zh_CN", 2052},
+                      LocaleCase{"SimplifiedChineseWithModifier", "zh_CN.GB18030@stroke", 2052},
+                      LocaleCase{"TraditionalChinese", "zh_TW.UTF-8", 0x0404},
+                      LocaleCase{"UsEnglish", "en_US.UTF-8", 0x0409}, LocaleCase{"German", "de_DE", 0x0407},
+                      LocaleCase{"C", "C", 0x0409}, LocaleCase{"Posix", "POSIX", 0x0409},
+                      LocaleCase{"Empty", "", 0x0409}),
+    [](const auto& testInfo) { return std::string(testInfo.param.label); });
 
 TEST(Locale, ComesFromTheEnvironmentUnlessATestFixesIt) {
     const char* vars[] = {"LC_ALL", "LC_MESSAGES", "LANG"};
