@@ -28,8 +28,11 @@ function(ostrel_add_test name)
   endif()
   target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gmock GTest::gtest_main ostrel_warnings)
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR})
+  # Parameterised cases are named by their suite's name generator; the
+  # printed parameter (often raw bytes) stays out of the CTest name.
   gtest_discover_tests(${name}
     DISCOVERY_MODE PRE_TEST
+    NO_PRETTY_VALUES
     WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
     PROPERTIES TIMEOUT ${T_TIMEOUT})
   # Discovery cannot pass a list-valued property, so the labels are set by a

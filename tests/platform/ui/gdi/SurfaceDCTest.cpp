@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "platform/ui/gdi/SurfaceDC.h"
 #include "tests/platform/ui/gdi/PixelTestUtil.h"
 
@@ -67,7 +69,10 @@ TEST_P(SurfaceDCTest, CopiesWithinOneSurfaceFromThePixelsAsTheyWere) {
     EXPECT_EQ(PixelAt(surface, 2, 3), kGrey);
 }
 
-INSTANTIATE_TEST_SUITE_P(Formats, SurfaceDCTest, ::testing::Values(CAIRO_FORMAT_ARGB32, CAIRO_FORMAT_RGB24));
+INSTANTIATE_TEST_SUITE_P(Formats, SurfaceDCTest, ::testing::Values(CAIRO_FORMAT_ARGB32, CAIRO_FORMAT_RGB24),
+                         [](const auto& testInfo) {
+                             return std::string(testInfo.param == CAIRO_FORMAT_ARGB32 ? "ARGB32" : "RGB24");
+                         });
 
 TEST(SurfaceDC, RefusesSurfacesItCannotDrawOn) {
     cairo_surface_t* a8 = cairo_image_surface_create(CAIRO_FORMAT_A8, 4, 4);
