@@ -9,7 +9,7 @@
 
 #include "engine/DebugLog.h"
 #include "engine/Snapshot.h"
-#include "platform/media/GstFilterGraph.h"
+#include "platform/media/FilterGraphFactory.h"
 #include "platform/media/RunningObjectTable.h"
 #include "platform/media/WindowBridge.h"
 

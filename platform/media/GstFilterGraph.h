@@ -24,6 +24,7 @@
 #include <string>
 
 #include "platform/media/Facets.h"
+#include "platform/media/FilterGraphFactory.h"
 #include "platform/media/MediaEventQueue.h"
 #include "platform/media/VideoFrameStore.h"
 
@@ -32,9 +33,6 @@ namespace ostrel::media {
 // Initialises GStreamer once for the process; false when it cannot be.
 // Any thread.
 bool EnsureGStreamer();
-
-// A new, empty graph; null when GStreamer cannot be initialised. Any thread.
-std::shared_ptr<IFilterGraph> CreateFilterGraph();
 
 class CGstFilterGraph final : public IFilterGraph {
 public:
