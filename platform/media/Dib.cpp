@@ -3,8 +3,14 @@
 #include <cstring>
 #include <limits>
 
+#include "platform/os/LittleEndian.h"
+
 namespace ostrel::media {
 namespace {
+
+using ostrel::os::LoadLe16;
+using ostrel::os::StoreLe16;
+using ostrel::os::StoreLe32;
 
 constexpr uint32_t kBytesPerPixel32 = 4;
 constexpr uint16_t kPlanes = 1;
@@ -12,17 +18,6 @@ constexpr uint16_t kBitCount32 = 32;
 constexpr uint32_t kBiRgb = 0;
 constexpr uint32_t kColourEntrySize = 4;
 constexpr uint16_t kMaxPalettedBitCount = 8;
-
-void PutU16(uint8_t* p, uint16_t v) {
-    p[0] = static_cast<uint8_t>(v);
-    p[1] = static_cast<uint8_t>(v >> 8);
-}
-
-void PutU32(uint8_t* p, uint32_t v) {
-    for (int i = 0; i < 4; ++i) {
-        p[i] = static_cast<uint8_t>(v >> (8 * i));
-    }
-}
 
 }  // namespace
 
@@ -41,13 +36,13 @@ size_t PackedDib32Size(int width, int height) {
 
 void WriteDib32Header(uint8_t* out, int width, int height) {
     std::memset(out, 0, kBitmapInfoHeaderSize);
-    PutU32(out + 0, static_cast<uint32_t>(kBitmapInfoHeaderSize));
-    PutU32(out + 4, static_cast<uint32_t>(width));
-    PutU32(out + 8, static_cast<uint32_t>(height));  // positive: bottom-up rows
-    PutU16(out + 12, kPlanes);
-    PutU16(out + kBitCountOffset, kBitCount32);
-    PutU32(out + 16, kBiRgb);
-    PutU32(out + 20, static_cast<uint32_t>(width) * static_cast<uint32_t>(height) * kBytesPerPixel32);
+    StoreLe32(out + 0, static_cast<uint32_t>(kBitmapInfoHeaderSize));
+    StoreLe32(out + 4, static_cast<uint32_t>(width));
+    StoreLe32(out + 8, static_cast<uint32_t>(height));  // positive: bottom-up rows
+    StoreLe16(out + 12, kPlanes);
+    StoreLe16(out + kBitCountOffset, kBitCount32);
+    StoreLe32(out + 16, kBiRgb);
+    StoreLe32(out + 20, static_cast<uint32_t>(width) * static_cast<uint32_t>(height) * kBytesPerPixel32);
     // Resolution and colour-table counts stay 0.
 }
 
@@ -56,7 +51,7 @@ bool MakeBmpFileHeader(const uint8_t* dib, size_t dibSize, std::array<uint8_t, k
         dibSize > std::numeric_limits<uint32_t>::max() - kBmpFileHeaderSize) {
         return false;
     }
-    const uint16_t bitCount = static_cast<uint16_t>(dib[kBitCountOffset] | (dib[kBitCountOffset + 1] << 8));
+    const uint16_t bitCount = LoadLe16(dib + kBitCountOffset);
     uint32_t offset = static_cast<uint32_t>(kBmpFileHeaderSize + kBitmapInfoHeaderSize);
     if (bitCount <= kMaxPalettedBitCount) {
         offset += kColourEntrySize * (1u << bitCount);
@@ -64,10 +59,10 @@ bool MakeBmpFileHeader(const uint8_t* dib, size_t dibSize, std::array<uint8_t, k
     uint8_t* h = header->data();
     h[0] = 'B';
     h[1] = 'M';
-    PutU32(h + 2, static_cast<uint32_t>(dibSize + kBmpFileHeaderSize));
-    PutU16(h + 6, 0);
-    PutU16(h + 8, 0);
-    PutU32(h + 10, offset);
+    StoreLe32(h + 2, static_cast<uint32_t>(dibSize + kBmpFileHeaderSize));
+    StoreLe16(h + 6, 0);
+    StoreLe16(h + 8, 0);
+    StoreLe32(h + 10, offset);
     return true;
 }
 

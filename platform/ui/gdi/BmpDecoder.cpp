@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <cstdlib>
 
+#include "platform/os/LittleEndian.h"
+
 namespace ostrel::ui::gdi {
 namespace {
 
@@ -11,11 +13,8 @@ constexpr uint32_t kMinInfoHeaderSize = 40;
 constexpr uint32_t kCompressionRgb = 0;
 constexpr uint32_t kCompressionBitfields = 3;
 
-uint32_t U16(const unsigned char* p) { return static_cast<uint32_t>(p[0] | (p[1] << 8)); }
-uint32_t U32(const unsigned char* p) {
-    return static_cast<uint32_t>(p[0]) | (static_cast<uint32_t>(p[1]) << 8) | (static_cast<uint32_t>(p[2]) << 16) |
-           (static_cast<uint32_t>(p[3]) << 24);
-}
+uint32_t U16(const unsigned char* p) { return ostrel::os::LoadLe16(p); }
+uint32_t U32(const unsigned char* p) { return ostrel::os::LoadLe32(p); }
 
 }  // namespace
 
