@@ -133,10 +133,10 @@ void DisplayPowerChanged(bool on);
 
 // The main loop's side.
 bool HasPendingWork();
-// Handles the next pending item, in the platform's order: a posted message,
-// else an input event, else a window's painting, else a due timer (or mouse
-// hover). Returns whether anything ran; loops call it again while it returns
-// true, checking their own stop condition between calls.
+// Handles the next pending item, in the order window code relies on: a
+// posted message, else an input event, else a window's painting, else a due
+// timer (or mouse hover). Returns whether anything ran; loops call it again
+// while it returns true, checking their own stop condition between calls.
 bool DispatchPendingWork();
 // Milliseconds until the earliest timer is due (0 when one is due), -1 without timers.
 long long MillisecondsUntilNextTimer();

@@ -367,8 +367,8 @@ LRESULT CWnd::Default() {
 }
 
 const MSG* CWnd::GetCurrentMessage() {
-    // A sent message has no time or point of its own: like the platform, report
-    // those of the last queued message retrieved.
+    // A sent message has no time or point of its own: report those of the last
+    // queued message retrieved, the input that led to this message.
     const MSG& last = ostrel::ui::core::detail::LastRetrieved();
     g_current.time = last.time;
     g_current.pt = last.pt;

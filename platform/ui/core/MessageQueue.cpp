@@ -33,7 +33,7 @@ struct TimerEntry {
     uint64_t due = 0;
 };
 
-constexpr UINT kMinTimerMs = 10;          // shorter periods are raised to this, as on the platform
+constexpr UINT kMinTimerMs = 10;          // shorter periods are raised to this: a 0 ms timer would spin the loop
 constexpr UINT kMaxTimerMs = 0x7FFFFFFF;
 
 std::mutex g_postMutex;

@@ -134,7 +134,7 @@ void KillWindowTimers(Window* w);
 void DispatchQueued(MSG& msg);
 // The time and cursor position of the last queued message taken for
 // dispatch; the framework reports them with whatever message it is handling,
-// sent ones included, as the platform does.
+// sent ones included, so a handler always learns when and where its input came.
 void NoteRetrieved(const MSG& msg);
 const MSG& LastRetrieved();
 

@@ -345,7 +345,8 @@ static void ChangeStyle(Window* w, int index, DWORD value) {
     }
     Call(w, WM_STYLECHANGED, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(&ss));
     if (!(w = Get(h))) return;
-    // Setting WS_VISIBLE directly shows or hides without messages, as on the platform.
+    // Setting WS_VISIBLE directly shows or hides without messages: callers use
+    // it to change visibility quietly, without WM_SHOWWINDOW.
     if (wasVisible != IsVisibleChain(w)) {
         if (!w->parent) GetBackend().ShowNativeWindow(h, IsVisibleChain(w));
         if (wasVisible) {
