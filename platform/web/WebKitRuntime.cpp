@@ -1,0 +1,348 @@
+// The web view over WebKitGTK 4.1: one web context per environment, one
+// WebKitWebView per controller, placed over a child window of ours through the
+// window layer's native-child support. Every WebKit signal and async result
+// only posts to the UI thread's queue (UiPost): handlers never run inside a
+// GLib callback, and no exception can cross one.
+
+#include <gtk/gtk.h>
+#include <webkit2/webkit2.h>
+
+#include <algorithm>
+#include <exception>
+#include <utility>
+#include <vector>
+
+#include "platform/ui/core/Backend.h"
+#include "platform/ui/core/WinApi.h"
+#include "platform/web/UiPost.h"
+#include "platform/web/WebView.h"
+
+namespace ostrel::web {
+namespace {
+
+constexpr const char* kViewHostClass = "OstrelWebViewHost";
+
+// Raises the page's "message" event with the parsed text; text that does not
+// parse raises nothing. The text arrives as an argument, never as code.
+constexpr const char* kDeliverMessage =
+    "let data;\n"
+    "try { data = JSON.parse(json); } catch (e) { return false; }\n"
+    "window.dispatchEvent(new MessageEvent('message', { data: data }));\n"
+    "return true;";
+
+struct GObjectUnref {
+    void operator()(gpointer object) const { g_object_unref(object); }
+};
+template <typename T>
+using GRef = std::unique_ptr<T, GObjectUnref>;
+
+// Runs `body` and swallows whatever it throws: the callers are GLib callbacks.
+template <typename F>
+void NoThrow(F&& body) noexcept {
+    try {
+        body();
+    } catch (...) {
+    }
+}
+
+void RegisterViewHostClass() {
+    WNDCLASS existing;
+    if (GetClassInfo(nullptr, kViewHostClass, &existing)) return;
+    WNDCLASS wc;
+    wc.lpfnWndProc = DefWindowProc;  // no background: the web view covers it
+    wc.lpszClassName = kViewHostClass;
+    RegisterClass(&wc);
+}
+
+class ViewSettings final : public ICoreWebView2Settings {
+public:
+    explicit ViewSettings(WebKitSettings* settings)
+        : m_settings(static_cast<WebKitSettings*>(g_object_ref(settings))) {}
+
+    HRESULT put_IsScriptEnabled(BOOL enabled) override {
+        webkit_settings_set_enable_javascript(m_settings.get(), enabled ? TRUE : FALSE);
+        return S_OK;
+    }
+    HRESULT put_AreDefaultScriptDialogsEnabled(BOOL enabled) override {
+        m_scriptDialogs = enabled != FALSE;
+        return S_OK;
+    }
+    HRESULT put_IsWebMessageEnabled(BOOL enabled) override {
+        m_webMessages = enabled != FALSE;
+        return S_OK;
+    }
+
+    bool ScriptDialogsEnabled() const { return m_scriptDialogs; }
+    bool WebMessagesEnabled() const { return m_webMessages; }
+
+private:
+    GRef<WebKitSettings> m_settings;
+    bool m_scriptDialogs = true;
+    bool m_webMessages = true;
+};
+
+class WebKitView final : public ICoreWebView2, public std::enable_shared_from_this<WebKitView> {
+public:
+    WebKitView(WebKitWebView* view, WebKitSettings* settings)
+        : m_view(view), m_settings(std::make_shared<ViewSettings>(settings)), m_cancel(g_cancellable_new()) {
+        g_signal_connect(m_view, "load-changed", G_CALLBACK(OnLoadChanged), this);
+        g_signal_connect(m_view, "load-failed", G_CALLBACK(OnLoadFailed), this);
+        g_signal_connect(m_view, "script-dialog", G_CALLBACK(OnScriptDialog), this);
+    }
+    ~WebKitView() override { Close(); }
+
+    GtkWidget* Widget() const { return m_view ? GTK_WIDGET(m_view) : nullptr; }
+
+    // Ends the page: no signal reaches this object afterwards, pending async
+    // calls are cancelled, and the widget is destroyed.
+    void Close() {
+        if (!m_view) return;
+        g_cancellable_cancel(m_cancel.get());
+        g_signal_handlers_disconnect_by_data(m_view, this);
+        gtk_widget_destroy(GTK_WIDGET(m_view));
+        g_object_unref(m_view);
+        m_view = nullptr;
+        m_handlers.clear();
+    }
+
+    HRESULT get_Settings(std::shared_ptr<ICoreWebView2Settings>* settings) override {
+        if (!settings) return E_POINTER;
+        if (!m_view) return kWebViewClosed;
+        *settings = m_settings;
+        return S_OK;
+    }
+
+    HRESULT add_NavigationCompleted(NavigationCompletedHandler handler, EventRegistrationToken* token) override {
+        if (!handler || !token) return E_POINTER;
+        if (!m_view) return kWebViewClosed;
+        *token = ++m_lastToken;
+        m_handlers.emplace_back(*token, std::move(handler));
+        return S_OK;
+    }
+
+    HRESULT remove_NavigationCompleted(EventRegistrationToken token) override {
+        std::erase_if(m_handlers, [&](const auto& h) { return h.first == token; });
+        return S_OK;
+    }
+
+    HRESULT Navigate(const std::string& uriOrPath) override {
+        if (!m_view) return kWebViewClosed;
+        std::string uri;
+        if (g_path_is_absolute(uriOrPath.c_str())) {
+            gchar* converted = g_filename_to_uri(uriOrPath.c_str(), nullptr, nullptr);
+            if (!converted) return E_INVALIDARG;
+            uri = converted;
+            g_free(converted);
+        } else if (g_uri_is_valid(uriOrPath.c_str(), G_URI_FLAGS_NONE, nullptr)) {
+            uri = uriOrPath;
+        } else {
+            return E_INVALIDARG;
+        }
+        m_loadFailed = false;
+        webkit_web_view_load_uri(m_view, uri.c_str());
+        return S_OK;
+    }
+
+    HRESULT PostWebMessageAsJson(const std::string& json) override {
+        if (!m_view) return kWebViewClosed;
+        if (!m_settings->WebMessagesEnabled()) return E_FAIL;
+        if (!g_utf8_validate(json.data(), static_cast<gssize>(json.size()), nullptr)) return E_INVALIDARG;
+        GVariantDict arguments;
+        g_variant_dict_init(&arguments, nullptr);
+        g_variant_dict_insert_value(&arguments, "json", g_variant_new_string(json.c_str()));
+        webkit_web_view_call_async_javascript_function(m_view, kDeliverMessage, -1, g_variant_dict_end(&arguments),
+                                                       nullptr, nullptr, m_cancel.get(), OnMessageDelivered,
+                                                       nullptr);
+        return S_OK;
+    }
+
+    HRESULT ExecuteScript(const std::string& script, ExecuteScriptCompletedHandler handler) override {
+        if (!m_view) return kWebViewClosed;
+        auto* pending = new ExecuteScriptCompletedHandler(std::move(handler));
+        webkit_web_view_evaluate_javascript(m_view, script.c_str(), static_cast<gssize>(script.size()), nullptr,
+                                            nullptr, m_cancel.get(), OnScriptDone, pending);
+        return S_OK;
+    }
+
+private:
+    static void OnLoadChanged(WebKitWebView*, WebKitLoadEvent event, gpointer data) {
+        if (event != WEBKIT_LOAD_FINISHED) return;
+        NoThrow([&] {
+            auto* self = static_cast<WebKitView*>(data);
+            const NavigationCompletedArgs args{!self->m_loadFailed};
+            PostToUiThread([weak = self->weak_from_this(), args] {
+                if (auto view = weak.lock()) view->RaiseNavigationCompleted(args);
+            });
+        });
+    }
+
+    static gboolean OnLoadFailed(WebKitWebView*, WebKitLoadEvent, gchar*, GError*, gpointer data) {
+        static_cast<WebKitView*>(data)->m_loadFailed = true;
+        return FALSE;  // the engine's own error page, then LOAD_FINISHED
+    }
+
+    static gboolean OnScriptDialog(WebKitWebView*, WebKitScriptDialog*, gpointer data) {
+        // Handled (and so not shown) while the engine's dialogs are off.
+        return static_cast<WebKitView*>(data)->m_settings->ScriptDialogsEnabled() ? FALSE : TRUE;
+    }
+
+    static void OnMessageDelivered(GObject* source, GAsyncResult* result, gpointer) {
+        GError* error = nullptr;
+        JSCValue* value =
+            webkit_web_view_call_async_javascript_function_finish(WEBKIT_WEB_VIEW(source), result, &error);
+        if (value) g_object_unref(value);
+        if (error) g_error_free(error);
+    }
+
+    static void OnScriptDone(GObject* source, GAsyncResult* result, gpointer data) {
+        std::unique_ptr<ExecuteScriptCompletedHandler> handler(static_cast<ExecuteScriptCompletedHandler*>(data));
+        GError* error = nullptr;
+        JSCValue* value = webkit_web_view_evaluate_javascript_finish(WEBKIT_WEB_VIEW(source), result, &error);
+        HRESULT hr = S_OK;
+        std::string json = "null";
+        if (value) {
+            if (gchar* text = jsc_value_to_json(value, 0)) {
+                json = text;
+                g_free(text);
+            }
+            g_object_unref(value);
+        } else {
+            hr = (error && g_error_matches(error, G_IO_ERROR, G_IO_ERROR_CANCELLED)) ? E_ABORT : E_FAIL;
+        }
+        if (error) g_error_free(error);
+        NoThrow([&] {
+            PostToUiThread([h = std::move(*handler), hr, json] {
+                if (h) h(hr, json);
+            });
+        });
+    }
+
+    void RaiseNavigationCompleted(const NavigationCompletedArgs& args) {
+        // A handler may add or remove handlers: run over a copy.
+        const auto handlers = m_handlers;
+        for (const auto& [token, handler] : handlers) {
+            if (!m_view) return;
+            handler(this, args);
+        }
+    }
+
+    WebKitWebView* m_view = nullptr;  // owned reference; null once closed
+    std::shared_ptr<ViewSettings> m_settings;
+    GRef<GCancellable> m_cancel;
+    std::vector<std::pair<EventRegistrationToken, NavigationCompletedHandler>> m_handlers;
+    EventRegistrationToken m_lastToken = 0;
+    bool m_loadFailed = false;
+};
+
+class WebKitController final : public ICoreWebView2Controller {
+public:
+    WebKitController(HWND host, std::shared_ptr<WebKitView> view) : m_host(host), m_view(std::move(view)) {
+        ui::core::AttachNativeChild(m_host, m_view->Widget());
+    }
+    ~WebKitController() override { Close(); }
+
+    HRESULT put_Bounds(const RECT& bounds) override {
+        if (m_closed) return kWebViewClosed;
+        m_bounds = bounds;
+        MoveWindow(m_host, bounds.left, bounds.top, bounds.right - bounds.left, bounds.bottom - bounds.top, FALSE);
+        return S_OK;
+    }
+    HRESULT get_Bounds(RECT* bounds) override {
+        if (!bounds) return E_POINTER;
+        if (m_closed) return kWebViewClosed;
+        *bounds = m_bounds;
+        return S_OK;
+    }
+    HRESULT put_IsVisible(BOOL visible) override {
+        if (m_closed) return kWebViewClosed;
+        ShowWindow(m_host, visible ? SW_SHOWNA : SW_HIDE);
+        return S_OK;
+    }
+    HRESULT get_IsVisible(BOOL* visible) override {
+        if (!visible) return E_POINTER;
+        if (m_closed) return kWebViewClosed;
+        *visible = (GetWindowLong(m_host, GWL_STYLE) & WS_VISIBLE) ? TRUE : FALSE;
+        return S_OK;
+    }
+    HRESULT NotifyParentWindowPositionChanged() override {
+        if (m_closed) return kWebViewClosed;
+        ui::core::AttachNativeChild(m_host, m_view->Widget());
+        return S_OK;
+    }
+    HRESULT Close() override {
+        if (m_closed) return S_OK;
+        m_closed = true;
+        ui::core::DetachNativeChild(m_view->Widget());
+        DestroyWindow(m_host);
+        m_view->Close();
+        return S_OK;
+    }
+    HRESULT get_CoreWebView2(std::shared_ptr<ICoreWebView2>* webView) override {
+        if (!webView) return E_POINTER;
+        if (m_closed) return kWebViewClosed;
+        *webView = m_view;
+        return S_OK;
+    }
+
+private:
+    HWND m_host;  // our child window the view is placed over
+    std::shared_ptr<WebKitView> m_view;
+    RECT m_bounds{};
+    bool m_closed = false;
+};
+
+class WebKitEnvironment final : public ICoreWebView2Environment {
+public:
+    WebKitEnvironment() : m_context(webkit_web_context_new()) {}
+
+    HRESULT CreateCoreWebView2Controller(HWND parent, ControllerCompletedHandler handler) override {
+        if (!handler) return E_POINTER;
+        if (!IsWindow(parent)) return E_INVALIDARG;
+        RegisterViewHostClass();
+        HWND host = CreateWindowEx(0, kViewHostClass, "", WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS, 0, 0, 0, 0,
+                                   parent, nullptr, nullptr, nullptr);
+        if (!host) return E_FAIL;
+
+        GRef<WebKitSettings> settings(webkit_settings_new());
+        // Software rendering without compositing costs a fraction of the CPU
+        // of the compositing path on machines without a GPU.
+        webkit_settings_set_hardware_acceleration_policy(settings.get(), WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER);
+        auto* view = WEBKIT_WEB_VIEW(
+            g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", m_context.get(), "settings", settings.get(), nullptr));
+        g_object_ref_sink(view);
+        gtk_widget_show(GTK_WIDGET(view));
+
+        auto controller = std::make_shared<WebKitController>(host, std::make_shared<WebKitView>(view, settings.get()));
+        const bool posted = PostToUiThread([handler = std::move(handler), controller] { handler(S_OK, controller); });
+        return posted ? S_OK : E_FAIL;
+    }
+
+private:
+    GRef<WebKitWebContext> m_context;
+};
+
+class WebKitRuntime final : public WebRuntime {
+public:
+    HRESULT GetAvailableBrowserVersionString(std::string* version) override {
+        if (!version) return E_POINTER;
+        *version = std::to_string(webkit_get_major_version()) + "." + std::to_string(webkit_get_minor_version()) +
+                   "." + std::to_string(webkit_get_micro_version());
+        return S_OK;
+    }
+
+    HRESULT CreateEnvironment(EnvironmentCompletedHandler handler) override {
+        if (!handler) return E_POINTER;
+        // The engine draws through GTK: without an open display there is nothing to show it on.
+        if (!gdk_display_get_default()) return E_FAIL;
+        std::shared_ptr<ICoreWebView2Environment> environment = std::make_shared<WebKitEnvironment>();
+        const bool posted =
+            PostToUiThread([handler = std::move(handler), environment] { handler(S_OK, environment); });
+        return posted ? S_OK : E_FAIL;
+    }
+};
+
+}  // namespace
+
+std::shared_ptr<WebRuntime> MakeWebKitRuntime() { return std::make_shared<WebKitRuntime>(); }
+
+}  // namespace ostrel::web
