@@ -13,7 +13,7 @@ packages=(
   libgstreamer1.0-dev libgstreamer-plugins-base1.0-dev gstreamer1.0-tools
   gstreamer1.0-plugins-base gstreamer1.0-plugins-good gstreamer1.0-plugins-bad gstreamer1.0-libav
   # map page
-  libwebkit2gtk-4.1-dev
+  libwebkit2gtk-4.1-dev libjs-leaflet
   # sample card, headless display and synthetic input for tests
   ffmpeg xvfb xauth xdotool x11-utils imagemagick
   # a FAT image for the recordings scan's archive-attribute test (run as root)
