@@ -111,6 +111,7 @@ public:
 
     const std::vector<std::unique_ptr<ComponentBase>>& Components() const { return m_components; }
     bool IsNavigationCompleted() const { return m_navigationCompleted; }
+    std::shared_ptr<ICoreWebView2> WebView() const { return m_webView; }
     bool IsInstallerRunning() const { return m_installer.IsRunning(); }
 
 private:

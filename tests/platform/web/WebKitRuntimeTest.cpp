@@ -60,7 +60,7 @@ TEST_F(WebKitRuntimeTest, TheViewTakesItsBoundsAndShowsThePage) {
     ASSERT_TRUE(NavigateAndWait(WritePage("page.html", kRecordingPage)));
 
     ASSERT_EQ(controller->put_Bounds(RECT{100, 50, 420, 290}), S_OK);
-    EXPECT_TRUE(RunLoopUntil([&] { return Evaluate(*view, "window.innerWidth + 'x' + window.innerHeight") == "\"320x240\""; }))
+    EXPECT_TRUE(EvaluateUntil(*view, "window.innerWidth + 'x' + window.innerHeight", "\"320x240\""))
         << Evaluate(*view, "window.innerWidth + 'x' + window.innerHeight");
     RECT bounds{};
     controller->get_Bounds(&bounds);
@@ -88,7 +88,7 @@ TEST_F(WebKitRuntimeTest, MessagesArriveAsParsedDataAndOnlyValidJsonArrives) {
     EXPECT_EQ(view->PostWebMessageAsJson(R"({"lon":"113.508333","lat":"22.543210"})"), S_OK);
     EXPECT_EQ(view->PostWebMessageAsJson("{ not json"), S_OK);
     EXPECT_EQ(view->PostWebMessageAsJson(R"("</script><b>x</b>'); window.hacked = 1; ('")"), S_OK);
-    ASSERT_TRUE(RunLoopUntil([&] { return Evaluate(*view, "window.received.length") == "2"; }));
+    ASSERT_TRUE(EvaluateUntil(*view, "window.received.length", "2"));
     EXPECT_EQ(Evaluate(*view, "window.received"),
               R"([{"lon":"113.508333","lat":"22.543210"},"</script><b>x</b>'); window.hacked = 1; ('"])");
     EXPECT_EQ(Evaluate(*view, "typeof window.hacked"), "\"undefined\"");

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <string>
@@ -46,6 +47,17 @@ inline std::string Evaluate(ICoreWebView2& view, const std::string& script) {
     });
     if (!RunLoopUntil([&] { return done; })) return "<timeout>";
     return json;
+}
+
+// Evaluates `script` until it yields `expected` (each evaluation runs the
+// loop, so the page goes on meanwhile); false when the watchdog ran out first.
+inline bool EvaluateUntil(ICoreWebView2& view, const std::string& script, const std::string& expected,
+                          unsigned seconds = kWebWatchdogSeconds) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+    while (std::chrono::steady_clock::now() < deadline) {
+        if (Evaluate(view, script) == expected) return true;
+    }
+    return false;
 }
 
 class WebViewFixture : public ::testing::Test {

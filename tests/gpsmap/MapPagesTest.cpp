@@ -1,0 +1,171 @@
+// The two map pages in real WebKitGTK, loaded by the map host from the
+// assets/ folder the build puts beside this test, on a machine without
+// network: they load, positions reach them, the China page shifts positions
+// exactly as the player's own conversion does, and hostile messages change
+// nothing. The page's state is read through its read-only test hook.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "gpsmap/DatumConversion.h"
+#include "gpsmap/MapPageHost.h"
+#include "tests/gpsmap/FakeMapPanelWindow.h"
+#include "tests/platform/web/WebTestSupport.h"
+
+namespace ostrel::test {
+namespace {
+
+using web::test::Evaluate;
+using web::test::RunLoopUntil;
+
+GPSFix Fix(double lon, double lat) {
+    GPSFix f;
+    f.valid = 1;
+    f.lon = lon;
+    f.lat = lat;
+    f.speed = 50.0;
+    f.course = 90.0;
+    return f;
+}
+
+struct PageState {
+    double lon = NAN;
+    double lat = NAN;
+    int trackPoints = -1;
+};
+
+class MapPagesTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (!ui::gtk::InitGtk()) GTEST_SKIP() << "no X display";
+        ui::SetBackend(ui::gtk::MakeGtkBackend());
+        window = std::make_unique<FakeMapPanelWindow>();
+        gauge = std::make_unique<CSpeedGauge>(*window);
+        host = std::make_unique<CMapPageHost>(*window, *gauge);
+    }
+    void TearDown() override {
+        host.reset();
+        gauge.reset();
+        window.reset();
+        ui::core::ShutdownWindowLayer();
+    }
+
+    void ShowPage(int page) {
+        window->checked[kBaiduMapPage] = page == kBaiduMapPage;
+        window->checked[kGoogleMapPage] = page == kGoogleMapPage;
+        host->m_nMapPage = page;
+        host->InitializeWebView();
+        ASSERT_TRUE(RunLoopUntil([&] { return host->IsNavigationCompleted(); }));
+        ASSERT_EQ(Evaluate(*host->WebView(), "typeof window.mapPageState"), "\"function\"")
+            << "the page or its scripts did not load";
+    }
+
+    PageState State() {
+        PageState s;
+        const std::string json = Evaluate(*host->WebView(),
+                                          "(function(){var s = mapPageState();"
+                                          " return [s.lon === null ? 'null' : s.lon.toPrecision(17),"
+                                          " s.lat === null ? 'null' : s.lat.toPrecision(17), s.trackPoints].join(' ');})()");
+        // "\"<lon> <lat> <n>\""
+        const std::string text = json.size() >= 2 ? json.substr(1, json.size() - 2) : json;
+        char lon[64] = {}, lat[64] = {};
+        if (std::sscanf(text.c_str(), "%63s %63s %d", lon, lat, &s.trackPoints) == 3) {
+            s.lon = std::strtod(lon, nullptr);
+            s.lat = std::strtod(lat, nullptr);
+        }
+        return s;
+    }
+
+    // Waits until the page holds `points` track points.
+    bool WaitForTrack(int points) {
+        return web::test::EvaluateUntil(*host->WebView(), "mapPageState().trackPoints", std::to_string(points));
+    }
+
+    std::unique_ptr<FakeMapPanelWindow> window;
+    std::unique_ptr<CSpeedGauge> gauge;
+    std::unique_ptr<CMapPageHost> host;
+};
+
+TEST_F(MapPagesTest, TheWorldPageLoadsOfflineAndDrawsTheTrack) {
+    ShowPage(kGoogleMapPage);
+    auto& view = *host->WebView();
+    EXPECT_EQ(Evaluate(view, "Array.from(document.scripts).every(function (s) {"
+                             " return !s.src || s.src.indexOf('file:') === 0; })"),
+              "true");
+    EXPECT_EQ(Evaluate(view, "document.querySelector('.leaflet-control-scale') !== null"), "true");
+
+    const double track[][2] = {{113.508333, 22.54321}, {113.509, 22.5435}, {113.5101, 22.5441}};
+    for (const auto& p : track) {
+        const GPSFix fix = Fix(p[0], p[1]);
+        host->PushGpsToMap(&fix);
+    }
+    ASSERT_TRUE(WaitForTrack(3));
+    const PageState s = State();
+    EXPECT_DOUBLE_EQ(s.lon, 113.5101);
+    EXPECT_DOUBLE_EQ(s.lat, 22.5441);
+    EXPECT_EQ(Evaluate(view, "document.querySelectorAll('.leaflet-overlay-pane canvas').length > 0"), "true");
+}
+
+TEST_F(MapPagesTest, TheChinaPageShiftsPositionsAsThePlayerDoes) {
+    ShowPage(kBaiduMapPage);
+    // Inside the box, on its edges, and outside it (left as they are).
+    const double points[][2] = {{113.508333, 22.543210}, {116.397128, 39.916527}, {121.473701, 31.230416},
+                                {73.55, 3.85},           {135.083, 53.55},        {2.352222, 48.856613},
+                                {135.1, 30.0}};
+    int n = 0;
+    for (const auto& p : points) {
+        const GPSFix fix = Fix(p[0], p[1]);
+        host->PushGpsToMap(&fix);
+        ++n;
+        ASSERT_TRUE(WaitForTrack(n));
+        const GPSPoint expected = WGS84ToGCJ02(GPSPoint{p[0], p[1]});
+        const PageState s = State();
+        EXPECT_NEAR(s.lon, expected.lon, 1e-9) << p[0] << ", " << p[1];
+        EXPECT_NEAR(s.lat, expected.lat, 1e-9) << p[0] << ", " << p[1];
+    }
+}
+
+TEST_F(MapPagesTest, HostileMessagesChangeNothing) {
+    for (const int page : {kGoogleMapPage, kBaiduMapPage}) {
+        ShowPage(page);
+        auto& view = *host->WebView();
+        const GPSFix first = Fix(10.5, 20.5);
+        host->PushGpsToMap(&first);
+        ASSERT_TRUE(WaitForTrack(1));
+
+        const char* hostile[] = {
+            R"("just a string")",
+            R"({"lon":10,"lat":20})",
+            R"({"lon":"NaN","lat":"20"})",
+            R"({"lon":"1e3","lat":"20"})",
+            R"({"lon":"181","lat":"20"})",
+            R"({"lon":"10","lat":"-90.5"})",
+            R"({"lon":"99999999999999999999","lat":"1"})",
+            R"({"lon":"0x10","lat":"1"})",
+            R"({"lon":" 10","lat":"1"})",
+            R"({"lon":"","lat":""})",
+            R"({"lon":{"lon":"1"},"lat":"1"})",
+            R"({"lon":["1"],"lat":"1"})",
+            R"({"lat":"1"})",
+            R"([["10","20"]])",
+            R"(null)",
+            R"({"lon":"<img src=x onerror=alert(1)>","lat":"1"})",
+            R"({"__proto__":{"lon":"1","lat":"1"}})",
+        };
+        for (const char* message : hostile) EXPECT_EQ(view.PostWebMessageAsJson(message), S_OK) << message;
+        // A valid message last: once it is in, every hostile one before it has been handled.
+        EXPECT_EQ(view.PostWebMessageAsJson(R"({"lon":"11.000000","lat":"21.000000"})"), S_OK);
+        ASSERT_TRUE(WaitForTrack(2)) << "page " << page;
+        EXPECT_EQ(Evaluate(view, "document.querySelectorAll('img[src=\"x\"]').length"), "0");
+        host.reset();
+        host = std::make_unique<CMapPageHost>(*window, *gauge);
+    }
+}
+
+}  // namespace
+}  // namespace ostrel::test
