@@ -133,6 +133,8 @@ struct FailureCase {
     bool viewMade;
 };
 
+void PrintTo(const FailureCase& c, std::ostream* os) { *os << c.name; }
+
 class MapPageHostFailureTest : public MapPageHostTest, public ::testing::WithParamInterface<FailureCase> {};
 
 TEST_P(MapPageHostFailureTest, TellsTheUserWhichStepFailed) {
