@@ -1,0 +1,246 @@
+// The engine's installer against a stand-in package service on a private
+// D-Bus bus (started by GTestDBus and made the process's system bus): the
+// package is resolved and installed through two transactions, every kind of
+// answer maps to its outcome, and a cancel ends a wait for an answer that
+// never comes.
+
+#include "platform/web/RuntimeInstaller.h"
+
+#include <gio/gio.h>
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <condition_variable>
+#include <mutex>
+#include <string>
+#include <thread>
+
+namespace ostrel::web {
+namespace {
+
+constexpr const char* kIntrospection = R"(
+<node>
+  <interface name="org.freedesktop.PackageKit">
+    <method name="CreateTransaction"><arg type="o" direction="out"/></method>
+  </interface>
+  <interface name="org.freedesktop.PackageKit.Transaction">
+    <method name="Resolve"><arg type="t" direction="in"/><arg type="as" direction="in"/></method>
+    <method name="InstallPackages"><arg type="t" direction="in"/><arg type="as" direction="in"/></method>
+  </interface>
+</node>)";
+
+constexpr guint32 kExitSuccess = 1;
+constexpr guint32 kExitFailed = 2;
+constexpr guint32 kInfoInstalled = 1;
+constexpr guint32 kInfoAvailable = 2;
+
+// How the stand-in answers; set by each test before it installs.
+struct Behaviour {
+    bool refuseTransactions = false;
+    bool knowsPackage = true;
+    bool alreadyInstalled = false;
+    bool answerInstall = true;  // false: InstallPackages never finishes
+    guint32 installExit = kExitSuccess;
+};
+
+// A package service on its own thread and main context.
+class FakePackageService {
+public:
+    explicit FakePackageService(const std::string& address) {
+        m_thread = std::thread([this, address] { Run(address); });
+        std::unique_lock<std::mutex> lock(m_mutex);
+        m_changed.wait(lock, [&] { return m_ready; });
+    }
+    ~FakePackageService() {
+        g_main_loop_quit(m_loop);
+        m_thread.join();
+    }
+
+    void Set(const Behaviour& b) {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_behaviour = b;
+        m_installCalls = 0;
+        m_resolved.clear();
+        m_installed.clear();
+    }
+    int InstallCalls() {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        return m_installCalls;
+    }
+    std::string Resolved() {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        return m_resolved;
+    }
+    std::string Installed() {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        return m_installed;
+    }
+    void WaitForInstallCall() {
+        std::unique_lock<std::mutex> lock(m_mutex);
+        m_changed.wait(lock, [&] { return m_installCalls > 0; });
+    }
+
+private:
+    void Run(const std::string& address) {
+        GMainContext* context = g_main_context_new();
+        g_main_context_push_thread_default(context);
+        m_loop = g_main_loop_new(context, FALSE);
+        m_bus = g_dbus_connection_new_for_address_sync(
+            address.c_str(),
+            static_cast<GDBusConnectionFlags>(G_DBUS_CONNECTION_FLAGS_AUTHENTICATION_CLIENT |
+                                              G_DBUS_CONNECTION_FLAGS_MESSAGE_BUS_CONNECTION),
+            nullptr, nullptr, nullptr);
+        m_info = g_dbus_node_info_new_for_xml(kIntrospection, nullptr);
+        g_dbus_connection_register_object(m_bus, "/org/freedesktop/PackageKit", m_info->interfaces[0], &kVTable,
+                                          this, nullptr, nullptr);
+        GVariant* reply = g_dbus_connection_call_sync(
+            m_bus, "org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus", "RequestName",
+            g_variant_new("(su)", "org.freedesktop.PackageKit", 0u), nullptr, G_DBUS_CALL_FLAGS_NONE, -1, nullptr,
+            nullptr);
+        if (reply) g_variant_unref(reply);
+        {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            m_ready = true;
+        }
+        m_changed.notify_all();
+        g_main_loop_run(m_loop);
+        g_dbus_connection_close_sync(m_bus, nullptr, nullptr);
+        g_object_unref(m_bus);
+        g_dbus_node_info_unref(m_info);
+        g_main_loop_unref(m_loop);
+        g_main_context_pop_thread_default(context);
+        g_main_context_unref(context);
+    }
+
+    static void OnCall(GDBusConnection* bus, const gchar*, const gchar* path, const gchar*, const gchar* method,
+                       GVariant* parameters, GDBusMethodInvocation* invocation, gpointer data) {
+        auto* self = static_cast<FakePackageService*>(data);
+        std::unique_lock<std::mutex> lock(self->m_mutex);
+        const Behaviour b = self->m_behaviour;
+        if (g_str_equal(method, "CreateTransaction")) {
+            if (b.refuseTransactions) {
+                g_dbus_method_invocation_return_dbus_error(invocation, "org.freedesktop.PackageKit.Denied", "no");
+                return;
+            }
+            const std::string transaction = "/t" + std::to_string(++self->m_transactions);
+            g_dbus_connection_register_object(bus, transaction.c_str(), self->m_info->interfaces[1], &kVTable, self,
+                                              nullptr, nullptr);
+            g_dbus_method_invocation_return_value(invocation, g_variant_new("(o)", transaction.c_str()));
+            return;
+        }
+        const gchar** names = nullptr;
+        g_variant_get(parameters, "(t^a&s)", nullptr, &names);
+        const std::string first = names && names[0] ? names[0] : "";
+        g_free(names);
+        g_dbus_method_invocation_return_value(invocation, nullptr);
+        const char* iface = "org.freedesktop.PackageKit.Transaction";
+        if (g_str_equal(method, "Resolve")) {
+            self->m_resolved = first;
+            if (b.knowsPackage) {
+                const std::string id = first + ";2.50.6;amd64;debian";
+                g_dbus_connection_emit_signal(
+                    bus, nullptr, path, iface, "Package",
+                    g_variant_new("(uss)", b.alreadyInstalled ? kInfoInstalled : kInfoAvailable, id.c_str(), "web"),
+                    nullptr);
+            }
+            g_dbus_connection_emit_signal(bus, nullptr, path, iface, "Finished",
+                                          g_variant_new("(uu)", kExitSuccess, 1u), nullptr);
+        } else if (g_str_equal(method, "InstallPackages")) {
+            self->m_installed = first;
+            ++self->m_installCalls;
+            lock.unlock();
+            self->m_changed.notify_all();
+            if (b.answerInstall)
+                g_dbus_connection_emit_signal(bus, nullptr, path, iface, "Finished",
+                                              g_variant_new("(uu)", b.installExit, 1u), nullptr);
+        }
+    }
+
+    static constexpr GDBusInterfaceVTable kVTable{OnCall, nullptr, nullptr, {}};
+
+    std::thread m_thread;
+    GMainLoop* m_loop = nullptr;
+    GDBusConnection* m_bus = nullptr;
+    GDBusNodeInfo* m_info = nullptr;
+    int m_transactions = 0;  // service thread only
+
+    std::mutex m_mutex;
+    std::condition_variable m_changed;
+    bool m_ready = false;          // guarded by m_mutex
+    Behaviour m_behaviour;         // guarded by m_mutex
+    int m_installCalls = 0;        // guarded by m_mutex
+    std::string m_resolved;        // guarded by m_mutex
+    std::string m_installed;       // guarded by m_mutex
+};
+
+class PackageKitInstallerTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        s_bus = g_test_dbus_new(G_TEST_DBUS_NONE);
+        g_test_dbus_up(s_bus);
+        // The installer talks to the system bus: here, the private one.
+        g_setenv("DBUS_SYSTEM_BUS_ADDRESS", g_test_dbus_get_bus_address(s_bus), TRUE);
+        s_service = new FakePackageService(g_test_dbus_get_bus_address(s_bus));
+    }
+    static void TearDownTestSuite() {
+        delete s_service;
+        g_test_dbus_down(s_bus);
+        g_object_unref(s_bus);
+    }
+
+    static GTestDBus* s_bus;
+    static FakePackageService* s_service;
+};
+
+GTestDBus* PackageKitInstallerTest::s_bus = nullptr;
+FakePackageService* PackageKitInstallerTest::s_service = nullptr;
+
+TEST_F(PackageKitInstallerTest, AnswersMapToOutcomes) {
+    struct Case {
+        const char* name;
+        Behaviour behaviour;
+        InstallOutcome outcome;
+        int installCalls;
+    };
+    const Case cases[] = {
+        {"installs", Behaviour{}, InstallOutcome::Installed, 1},
+        {"already installed", Behaviour{.alreadyInstalled = true}, InstallOutcome::Installed, 0},
+        {"unknown package", Behaviour{.knowsPackage = false}, InstallOutcome::PackageUnavailable, 0},
+        {"service refuses", Behaviour{.refuseTransactions = true}, InstallOutcome::PackageUnavailable, 0},
+        {"installation fails", Behaviour{.installExit = kExitFailed}, InstallOutcome::InstallFailed, 1},
+    };
+    for (const Case& c : cases) {
+        s_service->Set(c.behaviour);
+        EXPECT_EQ(MakePackageKitInstaller()->Install(), c.outcome) << c.name;
+        EXPECT_EQ(s_service->InstallCalls(), c.installCalls) << c.name;
+    }
+}
+
+TEST_F(PackageKitInstallerTest, AsksForTheEnginesPackageByName) {
+    s_service->Set(Behaviour{});
+    ASSERT_EQ(MakePackageKitInstaller()->Install(), InstallOutcome::Installed);
+    EXPECT_EQ(s_service->Resolved(), "libwebkit2gtk-4.1-0");
+    EXPECT_EQ(s_service->Installed(), "libwebkit2gtk-4.1-0;2.50.6;amd64;debian");
+}
+
+TEST_F(PackageKitInstallerTest, ACancelEndsAWaitForAnAnswerThatNeverComes) {
+    s_service->Set(Behaviour{.answerInstall = false});
+    auto installer = MakePackageKitInstaller();
+    std::atomic<int> outcome{-1};
+    std::thread thread([&] { outcome = static_cast<int>(installer->Install()); });
+    s_service->WaitForInstallCall();
+    installer->Cancel();
+    thread.join();
+    EXPECT_EQ(outcome.load(), static_cast<int>(InstallOutcome::InstallFailed));
+}
+
+TEST_F(PackageKitInstallerTest, ACancelledInstallerAsksNothing) {
+    s_service->Set(Behaviour{});
+    auto installer = MakePackageKitInstaller();
+    installer->Cancel();
+    EXPECT_EQ(installer->Install(), InstallOutcome::PackageUnavailable);
+    EXPECT_EQ(s_service->Resolved(), "");
+}
+
+}  // namespace
+}  // namespace ostrel::web
