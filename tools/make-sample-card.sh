@@ -8,9 +8,12 @@
 #   <dir>/DCIM/PICTURE                   .jpg photos
 #   <dir>/DCIM/GPS_LOG                   <name>.log (NMEA, 1 Hz) and
 #                                        <name>.index for every recording
-# plus 0-byte and truncated files, and names with spaces and non-ASCII
-# letters. Idempotent: a card made by this version of the script is left as
-# it is; anything else in <dir> is replaced.
+# plus the hostile files a player meets on real cards: 0-byte and truncated
+# clips, files whose content does not match their extension, names with
+# spaces, non-ASCII letters or a path too long for the engine's 256-byte path
+# field, and a FIFO named like a clip (which must never be opened).
+# Idempotent and safe to run concurrently: a card made by this version of the
+# script is left as it is; anything else in <dir> is replaced.
 set -euo pipefail
 
 if [ $# -ne 1 ]; then
@@ -19,14 +22,17 @@ if [ $# -ne 1 ]; then
 fi
 here=$(cd "$(dirname "$0")" && pwd)
 card=$1
-stamp_text="ostrel sample card v1"
+card=${card%/}
+stamp_text="ostrel sample card v2"
+mkdir -p "$(dirname "$card")"
+# Two runs at once (tests starting in parallel) must not both replace the card.
+exec 9<"$(dirname "$card")"
+flock 9
 if [ -f "$card/.sample-card" ] && [ "$(cat "$card/.sample-card")" = "$stamp_text" ]; then
   exit 0
 fi
 command -v ffmpeg >/dev/null || { echo "$0: ffmpeg is missing (tools/install-deps.sh)" >&2; exit 1; }
 
-card=${card%/}
-mkdir -p "$(dirname "$card")"
 work=$(mktemp -d "$card.tmp.XXXXXX")
 trap 'rm -rf "$work"' EXIT
 dcim="$work/DCIM"
@@ -64,6 +70,17 @@ head -c 60000 "$dcim/VIDEO/Front/2024_0315_081500.ts" >"$truncated"
 : >"$dcim/VIDEO/Front/2024_0315_081550.ts"
 : >"$dcim/VIDEO/Back/2024_0315_081550.mov"
 : >"$dcim/PICTURE/2024_0315_081555.jpg"
+
+# Files whose content does not match their name: bytes that are no media at
+# all under a clip's name (refused), and a clip under a photo's name.
+awk 'BEGIN { for (i = 0; i < 4000; i++) printf "not a recording %d\n", i }' >"$dcim/VIDEO/Front/2024_0315_081535.mov"
+cp "$dcim/VIDEO_B/2024_0315_081500.ts" "$dcim/PICTURE/2024_0315_081556.jpg"
+# Names beyond ASCII, and one whose full path never fits 256 bytes.
+cp "$dcim/VIDEO_B/2024_0315_081500.ts" "$dcim/VIDEO/Back/前方道路 2024_0315_081537.ts"
+long_name="2024_0315_081539 $(printf 'very long name %.0s' $(seq 14)).ts"
+cp "$dcim/VIDEO_R/2024_0315_081510.mov" "$dcim/VIDEO/Front/$long_name"
+# A FIFO named like a clip: opening it for reading would block forever.
+mkfifo "$dcim/VIDEO/Front/2024_0315_081545.ts"
 
 # gps <name without extension> <start hhmmss> <seconds> <heading>
 gps() {
