@@ -28,7 +28,12 @@
 #include <string>
 #include <vector>
 
+#include "platform/os/LittleEndian.h"
+
 namespace {
+
+using ostrel::os::StoreLe16;
+using ostrel::os::StoreLe32;
 
 struct Rgba {
     uint8_t r, g, b, a;
@@ -149,29 +154,26 @@ std::vector<uint8_t> BmpFile(int width, int height, int bitsPerPixel, const std:
     const uint32_t rowBytes = static_cast<uint32_t>((width * bitsPerPixel / 8 + 3) & ~3);
     const uint32_t pixelOffset = 14 + 40 + static_cast<uint32_t>(palette.size()) * 4;
     const uint32_t imageSize = rowBytes * static_cast<uint32_t>(height);
-    std::vector<uint8_t> out{'B', 'M'};
-    auto put = [&out](uint32_t value, int bytes) {  // little-endian
-        for (int i = 0; i < bytes; ++i) out.push_back(static_cast<uint8_t>(value >> (8 * i)));
-    };
-    put(pixelOffset + imageSize, 4);
-    put(0, 4);
-    put(pixelOffset, 4);
-    put(40, 4);
-    put(static_cast<uint32_t>(width), 4);
-    put(static_cast<uint32_t>(height), 4);  // positive: rows bottom-up
-    put(1, 2);
-    put(static_cast<uint32_t>(bitsPerPixel), 2);
-    put(0, 4);  // BI_RGB
-    put(imageSize, 4);
-    put(2835, 4);  // 72 dpi
-    put(2835, 4);
-    put(static_cast<uint32_t>(palette.size()), 4);
-    put(0, 4);
-    for (const Rgba& c : palette) {
-        out.push_back(c.b);
-        out.push_back(c.g);
-        out.push_back(c.r);
-        out.push_back(0);
+    // The headers and palette, zero where a field is 0; then the rows.
+    std::vector<uint8_t> out(pixelOffset, 0);
+    out[0] = 'B';
+    out[1] = 'M';
+    StoreLe32(&out[2], pixelOffset + imageSize);
+    StoreLe32(&out[10], pixelOffset);
+    StoreLe32(&out[14], 40);
+    StoreLe32(&out[18], static_cast<uint32_t>(width));
+    StoreLe32(&out[22], static_cast<uint32_t>(height));  // positive: rows bottom-up
+    StoreLe16(&out[26], 1);
+    StoreLe16(&out[28], static_cast<uint16_t>(bitsPerPixel));
+    StoreLe32(&out[34], imageSize);  // BI_RGB at 30 stays 0
+    StoreLe32(&out[38], 2835);       // 72 dpi
+    StoreLe32(&out[42], 2835);
+    StoreLe32(&out[46], static_cast<uint32_t>(palette.size()));
+    for (size_t i = 0; i < palette.size(); ++i) {
+        uint8_t* entry = &out[54 + i * 4];
+        entry[0] = palette[i].b;
+        entry[1] = palette[i].g;
+        entry[2] = palette[i].r;
     }
     const size_t used = static_cast<size_t>(width) * bitsPerPixel / 8;
     for (int y = height - 1; y >= 0; --y) {

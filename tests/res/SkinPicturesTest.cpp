@@ -11,6 +11,7 @@
 #include <string>
 #include <utility>
 
+#include "platform/os/LittleEndian.h"
 #include "platform/ui/gdi/BmpDecoder.h"
 #include "platform/ui/gdi/CImage.h"
 #include "platform/ui/gdi/PngDecoder.h"
@@ -20,6 +21,8 @@
 
 namespace {
 
+using ostrel::os::LoadLe16;
+using ostrel::os::LoadLe32;
 using ostrel::ui::gdi::DecodedImage;
 
 enum class Form { PngAlpha, PngOpaque, Bmp24, Bmp8 };
@@ -101,9 +104,6 @@ Bytes ResourceBytes(const char* type, UINT id) {
 uint32_t Big32(const unsigned char* p) {
     return (uint32_t{p[0]} << 24) | (uint32_t{p[1]} << 16) | (uint32_t{p[2]} << 8) | p[3];
 }
-uint32_t Little32(const unsigned char* p) {
-    return uint32_t{p[0]} | (uint32_t{p[1]} << 8) | (uint32_t{p[2]} << 16) | (uint32_t{p[3]} << 24);
-}
 
 // What the file itself says: size, bits per pixel, and whether it carries alpha.
 struct Header {
@@ -122,10 +122,10 @@ bool ReadHeader(const Bytes& b, Header& out) {
                colourType == 6};
         return channels != 0;
     }
-    if (b.size >= 54 && b.data[0] == 'B' && b.data[1] == 'M' && Little32(b.data + 14) == 40) {
-        const int compression = static_cast<int>(Little32(b.data + 30));
-        out = {static_cast<int>(Little32(b.data + 18)), static_cast<int>(Little32(b.data + 22)),
-               b.data[28] | (b.data[29] << 8), false};
+    if (b.size >= 54 && b.data[0] == 'B' && b.data[1] == 'M' && LoadLe32(b.data + 14) == 40) {
+        const int compression = static_cast<int>(LoadLe32(b.data + 30));
+        out = {static_cast<int>(LoadLe32(b.data + 18)), static_cast<int>(LoadLe32(b.data + 22)),
+               LoadLe16(b.data + 28), false};
         return compression == 0;
     }
     return false;
