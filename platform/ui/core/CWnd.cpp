@@ -138,9 +138,15 @@ CWnd::~CWnd() {
         // The object is going: the window's remaining messages go to its own procedure.
         if (reinterpret_cast<WNDPROC>(::GetWindowLongPtr(h, GWLP_WNDPROC)) == &AfxWndProc) {
             ::SetWindowLongPtr(h, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(m_pfnSuper ? m_pfnSuper : &::DefWindowProc));
+            Detach();
+            ::DestroyWindow(h);
+            return;
         }
-        Detach();
+        // Another procedure sits on top and still calls AfxWndProc: the window
+        // is destroyed while this (base) part is attached, so its last messages
+        // pass through to the procedure this object had replaced.
         ::DestroyWindow(h);
+        Detach();
     }
 }
 

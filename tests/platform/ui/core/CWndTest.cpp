@@ -1,5 +1,7 @@
 #include <gmock/gmock.h>
 
+#include <memory>
+
 #include "platform/ui/core/CWnd.h"
 #include "platform/ui/gdi/CDC.h"
 #include "platform/ui/gdi/Gdi.h"
@@ -164,6 +166,23 @@ BEGIN_MESSAGE_MAP(CParentWnd, CWnd)
     ON_BN_CLICKED(21, &CParentWnd::OnClicked)
     ON_NOTIFY(kMyNotify, 22, &CParentWnd::OnOtherNotify)
 END_MESSAGE_MAP()
+
+TEST_F(CWndTest, AnObjectGoingUnderAnotherProcedureStillLetsItsWindowsOwnProcedureHearTheEnd) {
+    HWND top = Top();
+    HWND c = Child(top, 7, RECT{0, 0, 10, 10});
+    auto wnd = std::make_unique<CDerivedWnd>();
+    ASSERT_TRUE(wnd->SubclassWindow(c));
+    static WNDPROC under = nullptr;
+    under = reinterpret_cast<WNDPROC>(SetWindowLongPtr(
+        c, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(+[](HWND h, UINT m, WPARAM w, LPARAM l) -> LRESULT {
+            return CallWindowProc(under, h, m, w, l);
+        })));
+    Rec().Clear();
+    wnd.reset();
+    EXPECT_FALSE(IsWindow(c));
+    EXPECT_EQ(Rec().Count(c, WM_DESTROY), 1);
+    EXPECT_EQ(Rec().Count(c, WM_NCDESTROY), 1) << "the class procedure drops what it keeps for the window";
+}
 
 TEST_F(CWndTest, NotificationsAndOwnerDrawAreReflectedToTheControlThatSentThem) {
     CParentWnd parent;
