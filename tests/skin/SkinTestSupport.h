@@ -4,10 +4,13 @@
 // has a colour of its own, so a pixel read back says which picture (and
 // which part of it) was drawn there.
 
+#include <algorithm>
 #include <cstdint>
 #include <vector>
 
 #include "platform/ui/gdi/Gdi.h"
+#include "res/ResourceIds.h"
+#include "tests/skin/SkinFixtures.h"
 
 namespace ostrel::skin::test {
 
@@ -50,6 +53,36 @@ inline HBITMAP MakeScrollSkin(int cell = kCell, int columns = kSkinColumns) {
         }
     }
     return CreateBitmapFromPixels(width, height, pixels.data());
+}
+
+// The header's and rows' pictures, at the sizes of the real ones: every row
+// of the header band a grey of its own, rows with a top line and a body.
+constexpr COLORREF BandColour(int y) {
+    return RGB(100 + 3 * y, 100 + 3 * y, 100 + 3 * y);
+}
+constexpr int kBandHeight = 34;
+constexpr COLORREF kSeparatorColour = RGB(200, 40, 200);
+constexpr int kRowPictureHeight = 32;
+constexpr COLORREF kRowTopLine = RGB(38, 38, 38);
+constexpr COLORREF kEvenBody = RGB(0, 0, 120);
+constexpr COLORREF kOddBody = RGB(0, 120, 0);
+constexpr COLORREF kFocusTopLine = RGB(215, 90, 81);
+constexpr COLORREF kFocusBody = RGB(150, 20, 20);
+
+inline std::vector<uint32_t> RowPicture(COLORREF top, COLORREF body) {
+    std::vector<uint32_t> pixels(8 * kRowPictureHeight, Rgb(body));
+    std::fill(pixels.begin(), pixels.begin() + 8, Rgb(top));
+    return pixels;
+}
+
+inline void RegisterListPictures() {
+    std::vector<uint32_t> band;
+    for (int y = 0; y < kBandHeight; ++y) band.insert(band.end(), 8, Rgb(BandColour(y)));
+    ui::test::RegisterBmp(IDB_HEADER_BACK, 8, kBandHeight, band);
+    ui::test::RegisterBmp(IDB_HEADER_SEPARATOR, 1, 6, std::vector<uint32_t>(6, Rgb(kSeparatorColour)));
+    ui::test::RegisterBmp(IDB_ROW_EVEN, 8, kRowPictureHeight, RowPicture(kRowTopLine, kEvenBody));
+    ui::test::RegisterBmp(IDB_ROW_ODD, 8, kRowPictureHeight, RowPicture(kRowTopLine, kOddBody));
+    ui::test::RegisterBmp(IDB_ROW_FOCUS, 8, kRowPictureHeight, RowPicture(kFocusTopLine, kFocusBody));
 }
 
 }  // namespace ostrel::skin::test
