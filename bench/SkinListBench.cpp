@@ -22,6 +22,7 @@
 #include "res/ResourceIds.h"
 #include "skin/SkinListCtrl.h"
 #include "skin/SkinScrollWnd.h"
+#include "tests/skin/SkinListSetup.h"
 
 namespace {
 
@@ -86,20 +87,9 @@ int main(int argc, char** argv) {
     }
     (new CSkinScrollWnd)->SkinWindow(&list, skin);
     list.m_nItemHeight = CSkinListCtrl::kDefaultItemHeight;
-    WINDOWPOS pos;
-    pos.hwnd = list.m_hWnd;
-    pos.cx = kListWidth;
-    pos.cy = kListHeight;
-    pos.flags = SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_NOOWNERZORDER;
-    list.SendMessage(WM_WINDOWPOSCHANGED, 0, reinterpret_cast<LPARAM>(&pos));
+    ostrel::skin::test::MeasureRowsAgain(list);
     list.InsertColumn(0, "File", LVCFMT_LEFT, 201);
-    list.SendMessage(WM_SETREDRAW, FALSE);
-    for (int i = 0; i < kRows; ++i) {
-        char name[64];
-        std::snprintf(name, sizeof name, "VIDEO/Front/20140717-%06d.ts", i);
-        list.InsertItem(i, name);
-    }
-    list.SendMessage(WM_SETREDRAW, TRUE);
+    ostrel::skin::test::FillRows(list, kRows);
     list.SetItemState(3, LVIS_FOCUSED | LVIS_SELECTED, LVIS_FOCUSED | LVIS_SELECTED);
     list.m_nSelItem = 5;
     HWND frame = GetDlgItem(dialog.m_hWnd, kListId);

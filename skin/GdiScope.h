@@ -5,6 +5,8 @@
 //
 // UI thread only.
 
+#include <cstring>
+
 #include "platform/ui/gdi/CDC.h"
 
 // Selects an object into a DC and selects the previous one back when it goes.
@@ -37,3 +39,29 @@ public:
 private:
     HGDIOBJ m_hOld = nullptr;
 };
+
+// A font made for one paint from a cell height and a face name, selected
+// into a DC for the scope and deleted after it.
+class CPaintFont {
+public:
+    CPaintFont(CDC& dc, LONG height, const char* face) : m_font(height, face), m_select(dc, m_font.m_hObject) {}
+
+private:
+    struct Font : CFont {
+        Font(LONG height, const char* face) {
+            LOGFONT lf{};
+            lf.lfHeight = height;
+            std::strncpy(lf.lfFaceName, face, LF_FACESIZE - 1);
+            CreateFontIndirect(&lf);
+        }
+    };
+    Font m_font;  // made first, deleted last
+    CScopedSelect m_select;
+};
+
+// A bitmap's size; 0 x 0 for none.
+inline SIZE BitmapSize(const CBitmap& bitmap) {
+    BITMAP bm{};
+    if (bitmap.m_hObject) bitmap.GetBitmap(&bm);
+    return SIZE{bm.bmWidth, bm.bmHeight};
+}

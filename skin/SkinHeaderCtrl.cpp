@@ -1,7 +1,5 @@
 #include "skin/SkinHeaderCtrl.h"
 
-#include <cstring>
-
 #include "platform/ui/gdi/CPaintDC.h"
 #include "res/ResourceIds.h"
 #include "skin/GdiScope.h"
@@ -17,12 +15,6 @@ constexpr const char* kTitleFace = "msyhbd.ttf";
 constexpr RECT kTitleInsets{2, 7, 2, 2};
 constexpr int kTitleBufferSize = 256;
 constexpr int kTitleLimit = 255;  // terminator included
-
-SIZE BitmapSize(const CBitmap& bitmap) {
-    BITMAP bm{};
-    bitmap.GetBitmap(&bm);
-    return SIZE{bm.bmWidth, bm.bmHeight};
-}
 
 }  // namespace
 
@@ -76,12 +68,7 @@ void CSkinHeaderCtrl::OnPaint() {
             buffer.StretchBlt(column.left, 0, 1, kBandHeight, &separatorSource, 0, 0, separatorSize.cx, separatorSize.cy,
                               SRCCOPY);
         }
-        LOGFONT lf{};
-        lf.lfHeight = kTitleFontHeight;
-        std::strncpy(lf.lfFaceName, kTitleFace, LF_FACESIZE - 1);
-        CFont font;
-        font.CreateFontIndirect(&lf);
-        CScopedSelect selectFont(buffer, font.m_hObject);
+        CPaintFont font(buffer, kTitleFontHeight, kTitleFace);
         buffer.SetTextColor(kTitleColour);
         buffer.SetBkMode(TRANSPARENT);
 

@@ -15,12 +15,6 @@ constexpr const char* kRowFace = "msyh.ttf";
 constexpr int kRowTextBufferSize = 256;  // so at most 255 bytes of a name are drawn
 constexpr UINT kSelectAgain = 0xFF;      // any state with the selected bit, under the selected mask
 
-SIZE BitmapSize(const CBitmap& bitmap) {
-    BITMAP bm{};
-    bitmap.GetBitmap(&bm);
-    return SIZE{bm.bmWidth, bm.bmHeight};
-}
-
 // Stretches a whole picture over `area`; a picture that is not there draws nothing.
 void StretchPicture(CDC& dst, UINT pictureId, const RECT& area) {
     CBitmap picture;
@@ -109,12 +103,7 @@ void CSkinListCtrl::DrawItem(LPDRAWITEMSTRUCT dis) {
     RECT clip;
     buffer.GetClipBox(&clip);
     buffer.SetBkMode(TRANSPARENT);
-    LOGFONT lf{};
-    lf.lfHeight = kRowFontHeight;
-    std::strncpy(lf.lfFaceName, kRowFace, LF_FACESIZE - 1);
-    CFont font;
-    font.CreateFontIndirect(&lf);
-    CScopedSelect selectFont(buffer, font.m_hObject);
+    CPaintFont font(buffer, kRowFontHeight, kRowFace);
     const int item = static_cast<int>(dis->itemID);
     buffer.SetTextColor(SkinRowTextColour(item, m_nSelItem));
 

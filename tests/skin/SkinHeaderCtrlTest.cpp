@@ -9,7 +9,6 @@
 
 #include "skin/SkinHeaderCtrl.h"
 #include "tests/platform/ui/core/UiTestSupport.h"
-#include "tests/platform/ui/gdi/PixelTestUtil.h"
 #include "tests/skin/SkinTestSupport.h"
 
 namespace ostrel::ui::test {
@@ -113,19 +112,7 @@ TEST_F(SkinHeaderTest, TitlesAreDrawnWithoutPrefixesSoAnAmpersandShows) {
     Paint();
 
     const auto render = [](UINT format) {
-        auto dc = std::make_unique<MemoryDC>(219, 34);
-        LOGFONT lf{};
-        lf.lfHeight = 20;
-        std::strcpy(lf.lfFaceName, "msyhbd.ttf");
-        HFONT font = CreateFontIndirect(&lf);
-        HGDIOBJ old = SelectObject(dc->dc, font);
-        SetTextColor(dc->dc, RGB(255, 255, 255));
-        SetBkMode(dc->dc, TRANSPARENT);
-        RECT text{2, 7, 148, 32};
-        DrawText(dc->dc, "R&D", &text, format);
-        SelectObject(dc->dc, old);
-        DeleteObject(font);
-        return dc;
+        return skin::test::ReferenceText(SIZE{219, 34}, 20, "msyhbd.ttf", "R&D", RECT{2, 7, 148, 32}, format);
     };
     const auto same = [&](const MemoryDC& reference) {
         for (int y = 0; y < 34; ++y) {

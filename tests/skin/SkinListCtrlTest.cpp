@@ -7,7 +7,6 @@
 #include <string>
 #include <vector>
 
-#include "tests/platform/ui/gdi/PixelTestUtil.h"
 #include "tests/skin/SkinListTestSupport.h"
 
 namespace ostrel::ui::test {
@@ -272,19 +271,8 @@ TEST_F(SkinListTest, RowNamesAreDrawnWithoutPrefixes) {
     list->InsertItem(0, "R&D.ts");
     PaintAll();
     const auto render = [](UINT format) {
-        auto dc = std::make_unique<MemoryDC>(220, kRowHeight);
-        LOGFONT lf{};
-        lf.lfHeight = 20;
-        std::strcpy(lf.lfFaceName, "msyh.ttf");
-        HFONT font = CreateFontIndirect(&lf);
-        HGDIOBJ old = SelectObject(dc->dc, font);
-        SetTextColor(dc->dc, RGB(255, 255, 255));
-        SetBkMode(dc->dc, TRANSPARENT);
-        RECT text{CSkinListCtrl::kTextIndent, 0, kColumnWidth, kRowHeight};
-        DrawText(dc->dc, "R&D.ts", &text, format);
-        SelectObject(dc->dc, old);
-        DeleteObject(font);
-        return dc;
+        return ReferenceText(SIZE{220, kRowHeight}, 20, "msyh.ttf", "R&D.ts",
+                             RECT{CSkinListCtrl::kTextIndent, 0, kColumnWidth, kRowHeight}, format);
     };
     const auto same = [&](const MemoryDC& reference) {
         for (int y = 0; y < kRowHeight; ++y) {

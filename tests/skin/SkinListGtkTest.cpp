@@ -7,7 +7,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <cstdlib>
 #include <functional>
 #include <memory>
@@ -21,6 +20,7 @@
 #include "res/ResourceIds.h"
 #include "skin/SkinListCtrl.h"
 #include "skin/SkinScrollWnd.h"
+#include "tests/skin/SkinListSetup.h"
 
 namespace ostrel::ui::test {
 namespace {
@@ -109,20 +109,9 @@ protected:
         frame = new CSkinScrollWnd;
         ASSERT_TRUE(frame->SkinWindow(&list, skin));
         list.m_nItemHeight = CSkinListCtrl::kDefaultItemHeight;
-        WINDOWPOS pos;
-        pos.hwnd = list.m_hWnd;
-        pos.cx = kListWidth;
-        pos.cy = kListHeight;
-        pos.flags = SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_NOOWNERZORDER;
-        list.SendMessage(WM_WINDOWPOSCHANGED, 0, reinterpret_cast<LPARAM>(&pos));
+        skin::test::MeasureRowsAgain(list);
         list.InsertColumn(0, "File", LVCFMT_LEFT, 201);
-        list.SendMessage(WM_SETREDRAW, FALSE);
-        for (int i = 0; i < kRows; ++i) {
-            char name[64];
-            std::snprintf(name, sizeof name, "20140717-%06d.ts", i);
-            list.InsertItem(i, name);
-        }
-        list.SendMessage(WM_SETREDRAW, TRUE);
+        skin::test::FillRows(list, kRows);
         list.m_nSelItem = 1;
         dialog.ShowWindow(SW_SHOW);
         ASSERT_TRUE(Settle(dialog.m_hWnd));

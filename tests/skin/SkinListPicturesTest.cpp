@@ -58,14 +58,9 @@ TEST_F(SkinListPicturesTest, TheListInItsFrameShowsTheSkinsPictures) {
     ASSERT_TRUE(list->SubclassWindow(raw));
     (new CSkinScrollWnd)->SkinWindow(list.get(), skin);
     list->m_nItemHeight = kRowHeight;
-    WINDOWPOS pos;  // as the player window has its list measure its rows again
-    pos.hwnd = list->m_hWnd;
-    pos.cx = kListWidth;
-    pos.cy = kListHeight;
-    pos.flags = SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_NOOWNERZORDER;
-    list->SendMessage(WM_WINDOWPOSCHANGED, 0, reinterpret_cast<LPARAM>(&pos));
+    skin::test::MeasureRowsAgain(*list);
     list->InsertColumn(0, "File", LVCFMT_LEFT, kColumnWidth);
-    for (int i = 0; i < 100; ++i) list->InsertItem(i, "20140717-153900.ts");
+    skin::test::FillRows(*list, 100);
     list->SetFocus();
     list->SetItemState(1, LVIS_FOCUSED | LVIS_SELECTED, LVIS_FOCUSED | LVIS_SELECTED);
     list->m_nSelItem = 2;

@@ -5,7 +5,6 @@
 // pixels, one column "File" 201 wide. The dialog is a plain framework window,
 // which hands owner-draw and custom-draw notifications back to the list.
 
-#include <cstdio>
 #include <memory>
 #include <string>
 
@@ -13,6 +12,7 @@
 #include "skin/SkinListCtrl.h"
 #include "skin/SkinListRules.h"
 #include "tests/platform/ui/core/UiTestSupport.h"
+#include "tests/skin/SkinListSetup.h"
 #include "tests/skin/SkinTestSupport.h"
 
 namespace ostrel::ui::test {
@@ -60,26 +60,8 @@ protected:
         Remeasure();
         if (withColumn) list->InsertColumn(0, "File", LVCFMT_LEFT, kColumnWidth);
     }
-    // As the player window does after setting the row height: the list measures its rows again.
-    void Remeasure() {
-        RECT wr;
-        list->GetWindowRect(&wr);
-        WINDOWPOS pos;
-        pos.hwnd = list->m_hWnd;
-        pos.cx = wr.right - wr.left;
-        pos.cy = wr.bottom - wr.top;
-        pos.flags = SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_NOOWNERZORDER;
-        list->SendMessage(WM_WINDOWPOSCHANGED, 0, reinterpret_cast<LPARAM>(&pos));
-    }
-    void Fill(int rows) {
-        list->SendMessage(WM_SETREDRAW, FALSE);
-        for (int i = 0; i < rows; ++i) {
-            char name[64];
-            std::snprintf(name, sizeof name, "20140717-%06d.ts", i);
-            list->InsertItem(i, name);
-        }
-        list->SendMessage(WM_SETREDRAW, TRUE);
-    }
+    void Remeasure() { skin::test::MeasureRowsAgain(*list); }
+    void Fill(int rows) { skin::test::FillRows(*list, rows); }
     void PaintAll() {
         RedrawWindow(dialog->m_hWnd, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW | RDW_ALLCHILDREN);
     }

@@ -6,10 +6,13 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
+#include <memory>
 #include <vector>
 
 #include "platform/ui/gdi/Gdi.h"
 #include "res/ResourceIds.h"
+#include "tests/platform/ui/gdi/PixelTestUtil.h"
 #include "tests/skin/SkinFixtures.h"
 
 namespace ostrel::skin::test {
@@ -83,6 +86,24 @@ inline void RegisterListPictures() {
     ui::test::RegisterBmp(IDB_ROW_EVEN, 8, kRowPictureHeight, RowPicture(kRowTopLine, kEvenBody));
     ui::test::RegisterBmp(IDB_ROW_ODD, 8, kRowPictureHeight, RowPicture(kRowTopLine, kOddBody));
     ui::test::RegisterBmp(IDB_ROW_FOCUS, 8, kRowPictureHeight, RowPicture(kFocusTopLine, kFocusBody));
+}
+
+// Text drawn white on black in a font made as the controls make theirs: the
+// reference a control's own drawing of a title or a name is compared with.
+inline std::unique_ptr<ui::test::MemoryDC> ReferenceText(SIZE size, LONG fontHeight, const char* face, const char* text,
+                                                         RECT rect, UINT format) {
+    auto dc = std::make_unique<ui::test::MemoryDC>(size.cx, size.cy);
+    LOGFONT lf{};
+    lf.lfHeight = fontHeight;
+    std::strncpy(lf.lfFaceName, face, LF_FACESIZE - 1);
+    HFONT font = CreateFontIndirect(&lf);
+    HGDIOBJ old = SelectObject(dc->dc, font);
+    SetTextColor(dc->dc, RGB(255, 255, 255));
+    SetBkMode(dc->dc, TRANSPARENT);
+    DrawText(dc->dc, text, &rect, format);
+    SelectObject(dc->dc, old);
+    DeleteObject(font);
+    return dc;
 }
 
 }  // namespace ostrel::skin::test
