@@ -93,9 +93,23 @@ CMapPageHost::CMapPageHost(MapPanelWindow& window, CSpeedGauge& gauge, Services 
 
 CMapPageHost::~CMapPageHost() {
     m_self.reset();
+    StopInstaller();
+}
+
+void CMapPageHost::StopInstaller() {
     if (m_installerLink) m_installerLink->Close();
     if (m_runtimeInstaller) m_runtimeInstaller->Cancel();
     m_installer.Join();
+}
+
+void CMapPageHost::ReleaseWebView() {
+    StopInstaller();
+    // Completions still on their way find a newer generation and do nothing.
+    ++m_generation;
+    CloseController();
+    m_components.clear();
+    m_webViewEnvironment.reset();
+    m_navigationCompleted = false;
 }
 
 template <typename Method>

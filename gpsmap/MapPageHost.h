@@ -71,7 +71,7 @@ public:
     static Services ProductionServices();
 
     CMapPageHost(MapPanelWindow& window, CSpeedGauge& gauge, Services services = ProductionServices());
-    // Cancels and joins the installer thread; the view is released, not closed.
+    // Stops the installer thread and releases the view.
     ~CMapPageHost();
     CMapPageHost(const CMapPageHost&) = delete;
     CMapPageHost& operator=(const CMapPageHost&) = delete;
@@ -98,6 +98,11 @@ public:
     // Places the web view over the map panel.
     void ResizeViews();
 
+    // At the window's close, before its window goes: stops the installer
+    // thread, closes the web view (so nothing of it outlives the window) and
+    // lets go of every web object. Nothing is shown or posted afterwards.
+    void ReleaseWebView();
+
     // The installer thread's body: installs the engine, waits for the
     // window's handle and posts the outcome to the window: a message box for
     // a failure, InitializeWebView (on `host`, while it lives) for success.
@@ -118,6 +123,7 @@ private:
     void SwitchMapPage(int page);
     void CloseController();
     void StartInstaller();
+    void StopInstaller();
     // A handler that calls `method` while this object lives and the
     // environment it was made for is still the current one.
     template <typename Method>

@@ -296,6 +296,23 @@ TEST_F(MapPageHostTest, HandlersArrivingAfterTheHostIsGoneDoNothing) {
     EXPECT_FALSE(late->pending);
 }
 
+TEST_F(MapPageHostTest, ReleasingClosesTheViewAndDropsLateCompletions) {
+    auto controller = ShowMap();
+    controller->view->CompleteNavigation();
+    host->ReleaseWebView();
+    EXPECT_TRUE(controller->closed);
+    EXPECT_TRUE(host->Components().empty());
+    const GPSFix fix = Fix(113.5, 22.5);
+    host->PushGpsToMap(&fix);  // the gauges still follow; nothing is posted
+    EXPECT_TRUE(controller->view->posted.empty());
+    EXPECT_EQ(gauge->m_nSpeed, 41);
+
+    host->InitializeWebView();
+    host->ReleaseWebView();
+    auto late = runtime->Complete();
+    EXPECT_FALSE(late->pending) << "an environment that arrives after the release asks for nothing";
+}
+
 TEST_F(MapPageHostTest, ThePagesGetMapTypeAnswerPicksTheDatumOnTheGooglePageOnly) {
     auto controller = ShowMap();
     controller->view->CompleteNavigation();
