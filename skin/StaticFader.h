@@ -23,6 +23,8 @@ public:
     void Display(const std::string& strText, const std::string& strHeading);
     // A new text without heading, on the dark background from now on.
     void DisplayDark(const std::string& strText);
+    // The text shown now.
+    const std::string& GetText() const { return m_strText; }
     // The colour `crTarget` has reached in the current fade.
     COLORREF FadeColor(COLORREF crTarget) const;
     // The fade rule itself: the background at step 0, a straight line in
