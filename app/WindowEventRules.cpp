@@ -5,27 +5,27 @@
 
 namespace ostrel::app {
 
-bool OnMonitorPowerNotice(MonitorPause& pause, LPARAM lParam, PlayerState state) {
+bool OnMonitorPowerNotice(BOOL& monitorOff, BOOL& pausedByMonitor, LPARAM lParam, PlayerState state) {
     constexpr LPARAM kDisplayTurnedOff = 1;
     if (lParam != kDisplayTurnedOff)
         return false;
-    pause.monitorOff = TRUE;
+    monitorOff = TRUE;
     if (state != STATE_PLAYING)
         return false;
-    pause.pausedByMonitor = TRUE;
+    pausedByMonitor = TRUE;
     return true;
 }
 
-ResumeOutcome OnInputWhileMonitorOff(MonitorPause& pause, bool screenSaverOn, bool& sendResume) {
+ResumeOutcome OnInputWhileMonitorOff(BOOL& monitorOff, BOOL& pausedByMonitor, bool screenSaverOn, bool& sendResume) {
     sendResume = false;
-    if (!pause.monitorOff)
+    if (!monitorOff)
         return ResumeOutcome::NotWaiting;
     // While the screen saver runs, the user is not watching yet.
     if (screenSaverOn)
         return ResumeOutcome::Held;
-    pause.monitorOff = FALSE;
-    if (pause.pausedByMonitor) {
-        pause.pausedByMonitor = FALSE;
+    monitorOff = FALSE;
+    if (pausedByMonitor) {
+        pausedByMonitor = FALSE;
         sendResume = true;
     }
     return ResumeOutcome::Resumed;

@@ -11,17 +11,15 @@
 
 namespace ostrel::app {
 
-// m_bMonitorOff and m_bPausedByMonitor of the player window.
-struct MonitorPause {
-    BOOL monitorOff = FALSE;       // the display went off and no input has come since
-    BOOL pausedByMonitor = FALSE;  // and that paused a playing recording
-};
+// The rules work on the player window's two flags: `monitorOff`, the display
+// went off and no input has come since (m_bMonitorOff), and
+// `pausedByMonitor`, that paused a playing recording (m_bPausedByMonitor).
 
 // A display power notice (SC_MONITORPOWER's lParam): 1 when the display
 // turned off (from then on the next input tests for a resume), other values
 // only logged. True when CMD_PAUSE is to be sent: the display turned off
 // while a recording plays.
-bool OnMonitorPowerNotice(MonitorPause& pause, LPARAM lParam, PlayerState state);
+bool OnMonitorPowerNotice(BOOL& monitorOff, BOOL& pausedByMonitor, LPARAM lParam, PlayerState state);
 
 enum class ResumeOutcome {
     NotWaiting,  // the display was not off: nothing to do
@@ -31,7 +29,7 @@ enum class ResumeOutcome {
 
 // The first input after the display went off. `sendResume` is set when
 // CMD_RESUME is to be sent (the power-off paused the recording).
-ResumeOutcome OnInputWhileMonitorOff(MonitorPause& pause, bool screenSaverOn, bool& sendResume);
+ResumeOutcome OnInputWhileMonitorOff(BOOL& monitorOff, BOOL& pausedByMonitor, bool screenSaverOn, bool& sendResume);
 
 // The user's own transport commands (a button of the transport row, a
 // double-click in the list) forget a pause the display made, so a later

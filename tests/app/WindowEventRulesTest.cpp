@@ -13,6 +13,12 @@ namespace {
 
 using os::DriveType;
 
+// The window's two flags.
+struct MonitorPause {
+    BOOL monitorOff = FALSE;
+    BOOL pausedByMonitor = FALSE;
+};
+
 TEST(MonitorPause, PowerNoticesPauseOnlyWhatPlays) {
     struct Case {
         MonitorPause before;
@@ -35,7 +41,7 @@ TEST(MonitorPause, PowerNoticesPauseOnlyWhatPlays) {
     };
     for (const Case& c : cases) {
         MonitorPause pause = c.before;
-        EXPECT_EQ(OnMonitorPowerNotice(pause, c.lParam, c.state), c.pause) << c.lParam << " " << c.state;
+        EXPECT_EQ(OnMonitorPowerNotice(pause.monitorOff, pause.pausedByMonitor, c.lParam, c.state), c.pause) << c.lParam << " " << c.state;
         EXPECT_EQ(pause.monitorOff, c.after.monitorOff) << c.lParam << " " << c.state;
         EXPECT_EQ(pause.pausedByMonitor, c.after.pausedByMonitor) << c.lParam << " " << c.state;
     }
@@ -59,7 +65,7 @@ TEST(MonitorPause, TheFirstInputResumesUnlessTheScreenSaverShows) {
     for (const Case& c : cases) {
         MonitorPause pause = c.before;
         bool resume = true;
-        EXPECT_EQ(OnInputWhileMonitorOff(pause, c.screenSaver, resume), c.outcome);
+        EXPECT_EQ(OnInputWhileMonitorOff(pause.monitorOff, pause.pausedByMonitor, c.screenSaver, resume), c.outcome);
         EXPECT_EQ(resume, c.resume);
         EXPECT_EQ(pause.monitorOff, c.after.monitorOff);
         EXPECT_EQ(pause.pausedByMonitor, c.after.pausedByMonitor);
@@ -68,13 +74,13 @@ TEST(MonitorPause, TheFirstInputResumesUnlessTheScreenSaverShows) {
 
 TEST(MonitorPause, AHeldInputTestsAgainAndTheNextOneResumes) {
     MonitorPause pause;
-    ASSERT_TRUE(OnMonitorPowerNotice(pause, 1, STATE_PLAYING));
+    ASSERT_TRUE(OnMonitorPowerNotice(pause.monitorOff, pause.pausedByMonitor, 1, STATE_PLAYING));
     bool resume = false;
-    EXPECT_EQ(OnInputWhileMonitorOff(pause, true, resume), ResumeOutcome::Held);
-    EXPECT_EQ(OnInputWhileMonitorOff(pause, true, resume), ResumeOutcome::Held);
-    EXPECT_EQ(OnInputWhileMonitorOff(pause, false, resume), ResumeOutcome::Resumed);
+    EXPECT_EQ(OnInputWhileMonitorOff(pause.monitorOff, pause.pausedByMonitor, true, resume), ResumeOutcome::Held);
+    EXPECT_EQ(OnInputWhileMonitorOff(pause.monitorOff, pause.pausedByMonitor, true, resume), ResumeOutcome::Held);
+    EXPECT_EQ(OnInputWhileMonitorOff(pause.monitorOff, pause.pausedByMonitor, false, resume), ResumeOutcome::Resumed);
     EXPECT_TRUE(resume);
-    EXPECT_EQ(OnInputWhileMonitorOff(pause, false, resume), ResumeOutcome::NotWaiting);
+    EXPECT_EQ(OnInputWhileMonitorOff(pause.monitorOff, pause.pausedByMonitor, false, resume), ResumeOutcome::NotWaiting);
     EXPECT_FALSE(resume) << "resumed once only";
 }
 

@@ -6,14 +6,9 @@
 
 #include <gtest/gtest.h>
 
-#include <ostream>
+#include "tests/app/PlacePrinter.h"
 
 namespace ostrel::app {
-
-void PrintTo(const Place& p, std::ostream* os) {
-    *os << "(" << p.x << ", " << p.y << ", " << p.width << " x " << p.height << ")";
-}
-
 namespace {
 
 // The sizes of the pictures the player carries.

@@ -1,0 +1,205 @@
+#pragma once
+
+// The player window: one dialog that fills the desktop's work area and holds
+// every control, the playback engine and the map panel. Its start-up lays
+// the window out and starts the engine; its handlers follow the user, the
+// engine and the desktop.
+//
+// UI thread only. The engine's worker reaches the window only by posting
+// WM_PLAYER_STATE and WM_GRAPH_NOTIFY.
+
+#include <array>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/RecordingEntry.h"
+#include "app/WindowLayout.h"
+#include "engine/MediaPlayerGraph.h"
+#include "engine/TamrikPlayerLogic.h"
+#include "gpsmap/GPSLogFile.h"
+#include "gpsmap/GpsTypes.h"
+#include "platform/ui/controls/AfxCtrls.h"
+#include "platform/ui/dialogs/CDialog.h"
+#include "platform/ui/gdi/CGdiObject.h"
+#include "platform/ui/gdi/CImage.h"
+#include "platform/ui/gdi/GdiPlus.h"
+#include "skin/BitmapSlider.h"
+#include "skin/GdipButton.h"
+#include "skin/SkinListCtrl.h"
+#include "skin/StaticFader.h"
+
+class CMyQuorvelDlg : public CDialog {
+public:
+    // The parent is not used: the player window never has one.
+    explicit CMyQuorvelDlg(CWnd* pParent = nullptr);
+    ~CMyQuorvelDlg() override;
+
+    // Loads a "PNG" resource into an image (emptied first). FALSE only for a
+    // null image or a missing resource; a picture that cannot be decoded
+    // leaves the image empty and still answers TRUE.
+    static BOOL LoadImageFromPngResource(CImage* pImage, UINT nResourceId);
+    // Loads a "PNG" resource as a GDI+ image the caller owns. FALSE, leaving
+    // *ppImage alone, for a missing resource; TRUE otherwise, even when the
+    // picture cannot be decoded (the image then reports its failed status).
+    static BOOL LoadPngImage(UINT nResourceId, Gdiplus::Image** ppImage);
+
+    // The recordings list's tooltip text: the full path of the row's
+    // recording (a ListTipTextCallback; the context is the window).
+    static bool GetRecordingPath(void* pContext, int nRow, std::string* pText);
+
+protected:
+    void DoDataExchange(CDataExchange* pDX) override;
+    BOOL PreTranslateMessage(MSG* pMsg) override;
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+    BOOL OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult) override;
+    BOOL OnInitDialog() override;
+
+    // Start-up, in the order OnInitDialog runs them.
+    void InitWindowLayout();
+    void InitPlaybackControls();
+    void InitMapPanel();
+    void InitFileList();
+    // The sizes of the pictures loaded so far, and the layout they give over
+    // the stored work area.
+    ostrel::app::SkinSizes CurrentSkinSizes() const;
+    ostrel::app::WindowLayout LayoutFor(const ostrel::app::SkinSizes& skin) const;
+    ostrel::app::WindowLayout CurrentLayout() const { return LayoutFor(CurrentSkinSizes()); }
+    static void MoveTo(CWnd& control, const ostrel::app::Place& place);
+
+    // Window events.
+    void OnSysCommand(UINT nID, LPARAM lParam);
+    void OnPaint();
+    HCURSOR OnQueryDragIcon();
+    void OnEndTrackHeader(NMHDR* pNMHDR, LRESULT* pResult);
+    void OnSize(UINT nType, int cx, int cy);
+    void OnActivate(UINT nState, CWnd* pWndOther, BOOL bMinimized);
+    void OnMove(int x, int y);
+    HBRUSH OnCtlColor(CDC* pDC, CWnd* pWnd, UINT nCtlColor);
+    void OnBnClickedMinimize();
+    void OnBnClickedRestore();
+    void OnBnClickedClose();
+    void OnClose();
+    BOOL OnEraseBkgnd(CDC* pDC);
+    void OnSetFocus(CWnd* pOldWnd);
+    LRESULT OnDeviceChange(WPARAM wParam, LPARAM lParam);
+    // The first input after the display powered off: resumes what the
+    // power-off paused, unless the screen saver shows.
+    void ResumeAfterMonitorOff(const char* pszInput);
+    void RedrawVideoFrame();
+
+    // The recordings folder and list.
+    void OnBnClickedOpenFolder();
+    void LoadFolder(const std::string& strFolder);
+    void ScanFolder(const std::string& strFolder);
+    // The folder dialog's callback: opens at the folder last chosen.
+    static int BrowseFolderCallback(HWND hwnd, UINT uMsg, LPARAM lParam, LPARAM lpData);
+    // Remembers the volume a recordings folder lies on, for device changes.
+    void RememberFolderDrive(const std::string& strFolder);
+
+    // Transport commands.
+    void OnDblclkFileList(NMHDR* pNMHDR, LRESULT* pResult);
+    void OnBnClickedStop();
+    void OnBnClickedPrev();
+    void OnBnClickedBackward();
+    void OnBnClickedPlay();
+    void OnBnClickedForward();
+    void OnBnClickedNext();
+    void OnBnClickedSnapshot();
+    void TogglePlaySelected();
+    void PlayNext(int nRow);
+
+    // Playback state, timers and seeking.
+    LRESULT OnGraphNotify(WPARAM wParam, LPARAM lParam);
+    LRESULT OnPlayerState(WPARAM wParam, LPARAM lParam);
+    void UpdatePlaybackInfo();
+    void OnTimer(UINT_PTR nIDEvent);
+    LRESULT OnPositionMessage(WPARAM wParam, LPARAM lParam);
+
+    // The map panel and the gauges.
+    void InitializeWebView();
+    void OnBnClickedBaiduMap();
+    void OnBnClickedGoogleMap();
+    LRESULT OnRunAsync(WPARAM wParam, LPARAM lParam);
+    void PushGpsToMap(const GPSFix* pFix);
+    void ResizeViews();
+    void SetSpeed(double dSpeed);
+    void SetHeading(double dCourse);
+    void DrawSpeedGauge();
+    // Closes the web view and lets go of the map panel's objects (at close).
+    void ReleaseMapPanel();
+
+    static constexpr int kCompassPictures = 8;
+
+    HICON m_hIcon = nullptr;
+
+    // The gauges as GDI+ pictures (the needle is drawn rotated); released by OnClose.
+    std::unique_ptr<Gdiplus::Image> m_pSpeedDial;
+    std::unique_ptr<Gdiplus::Image> m_pNeedle;
+    std::array<std::unique_ptr<Gdiplus::Image>, kCompassPictures> m_pCompass;
+    // The gauges as the background paints them.
+    CImage m_imgSpeedDial;
+    std::array<CImage, kCompassPictures> m_imgCompass;
+
+    CStaticFader m_staticElapsedTime;
+    CStaticFader m_staticDuration;
+    CStaticFader m_staticSpeed;
+
+    // The skin.
+    CImage m_imgTopBar;
+    CImage m_imgTitle;
+    CImage m_imgBottomBar;
+    CImage m_imgSliderBar;
+    CImage m_imgSeparator;
+    CImage m_imgVideoBack;
+    CImage m_imgMapBack;
+
+    CGdipButton m_btnMinimize;
+    CGdipButton m_btnRestore;
+    CGdipButton m_btnClose;
+    CGdipButton m_btnOpenFolder;
+    CGdipButton m_btnStop;
+    CGdipButton m_btnPrev;
+    CGdipButton m_btnBackward;
+    CGdipButton m_btnPlay;
+    CGdipButton m_btnForward;
+    CGdipButton m_btnNext;
+    CGdipButton m_btnSnapshot;
+    CBitmapSlider m_sliderPosition;
+    CGdipButton m_btnBaiduMap;
+    CGdipButton m_btnGoogleMap;
+    CSkinListCtrl m_listFiles;
+
+    std::vector<RecordingEntry> m_vecRecordings;  // row i of the list is record i
+    BYTE m_bShowProgress = TRUE;                  // timers 1 and 2 work only while set
+    int m_nWorkWidth = 0;                         // the work area's right edge: the window's width
+    int m_nWorkHeight = 0;                        // the work area's bottom edge: the window's height
+
+    // The engine: its graph binding first, which the logic uses until its worker has ended.
+    CMediaPlayerGraph m_playerGraph;
+    CTamrikPlayerLogic m_playerLogic{m_playerGraph};
+
+    CStatic m_videoFrame;
+    BYTE m_bInitialized = 0;  // OnInitDialog has finished
+    GPSLogFile m_gpsFiles;    // the playing recording's GPS log and index
+    int m_GPSIndex = 0;       // the GPS step timer 1 reads next
+    int m_nMapPage = 1;       // 0 the China map page, 1 the world map page
+    int m_nSpeed = 0;         // km/h, as the needle shows it
+    int m_nHeadingImage = 1;  // the compass picture shown, 0 to 7
+    BOOL m_bGpsTimerOn = FALSE;
+    BOOL m_bIsVideo = TRUE;   // the recording last opened is not a photo
+    BOOL m_bMonitorOff = FALSE;
+    BOOL m_bPausedByMonitor = FALSE;
+    // The mount point of the volume that holds the recordings folder, and
+    // that folder; both empty until a folder is loaded.
+    std::string m_szFolderDrive;
+    std::string m_strFolderOnDrive;
+    BOOL m_bToggledWhilePlaying = FALSE;
+    std::string m_strToggledPath;
+    BOOL m_bHasGpsIndex = TRUE;
+
+    // The list's scroll-bar skin, handed to its frame and kept for the window's life.
+    CBitmap m_bmpScrollSkin;
+
+    DECLARE_MESSAGE_MAP()
+};

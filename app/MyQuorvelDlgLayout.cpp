@@ -1,0 +1,374 @@
+// The player window's start-up layout: the window over the work area, the
+// skin pictures, every control in its place with its pictures, the engine
+// started, the recordings list prepared; and the background painted from the
+// pictures.
+
+#include <cstdio>
+#include <cstring>
+
+#include "app/MyQuorvelDlg.h"
+#include "app/Resource.h"
+#include "platform/os/Volumes.h"
+#include "platform/ui/controls/CommCtrl.h"
+#include "platform/ui/core/CWinApp.h"
+#include "platform/ui/dialogs/Locale.h"
+#include "platform/ui/resources/GlobalMemory.h"
+#include "platform/ui/resources/Resources.h"
+#include "res/ResourceIds.h"
+#include "skin/SkinScrollWnd.h"
+
+namespace {
+
+using ostrel::app::Place;
+using ostrel::app::SkinSizes;
+using ostrel::app::WindowLayout;
+
+const char* const kPngType = "PNG";
+
+// The compass pictures by heading index: east, south, west, north,
+// north-east, south-east, south-west, north-west.
+constexpr UINT kCompassIds[] = {IDPNG_COMPASS_E,  IDPNG_COMPASS_S,  IDPNG_COMPASS_W,  IDPNG_COMPASS_N,
+                                IDPNG_COMPASS_NE, IDPNG_COMPASS_SE, IDPNG_COMPASS_SW, IDPNG_COMPASS_NW};
+constexpr int kNorthCompass = 3;  // its width places the compass
+
+// The slider's range is the position in percent of the duration.
+constexpr int kSliderMax = 100;
+constexpr int kSliderMargins[] = {2, 3, 2, 0};  // left, top, right, bottom
+
+constexpr int kListColumnWidth = 201;
+constexpr int kPlaceholderRows = 33;
+
+// Blending draws each pixel as colour + (1 - alpha) x background, so the
+// pictures with alpha are premultiplied once, here.
+void Premultiply(CImage& image) {
+    constexpr int kBytesPerPixel = 4;
+    constexpr unsigned kOpaque = 255;
+    if (image.IsNull() || image.GetBPP() != 32)
+        return;
+    for (int y = 0; y < image.GetHeight(); ++y) {
+        auto* pixel = static_cast<unsigned char*>(image.GetPixelAddress(0, y));
+        for (int x = 0; x < image.GetWidth(); ++x, pixel += kBytesPerPixel) {
+            const unsigned alpha = pixel[3];
+            for (int c = 0; c < 3; ++c)
+                pixel[c] = static_cast<unsigned char>(pixel[c] * alpha / kOpaque);
+        }
+    }
+}
+
+void LoadPremultiplied(CImage& image, UINT id) {
+    CMyQuorvelDlg::LoadImageFromPngResource(&image, id);
+    Premultiply(image);
+}
+
+int HeightOf(const std::unique_ptr<Gdiplus::Image>& picture) {
+    return picture ? static_cast<int>(picture->GetHeight()) : 0;
+}
+
+// Decoding needs no start-up here; the call stays so the order reads as it always did.
+bool StartGdiplusOnce() {
+    static const bool started = [] {
+        ULONG_PTR token = 0;
+        Gdiplus::GdiplusStartupInput input;
+        return Gdiplus::GdiplusStartup(&token, &input, nullptr) == Gdiplus::Ok;
+    }();
+    return started;
+}
+
+// A movable block holding a copy of a resource's bytes, freed at the end of the scope.
+class ResourceCopy {
+public:
+    ResourceCopy(HRSRC resource, UINT flags) {
+        const DWORD size = SizeofResource(nullptr, resource);
+        HGLOBAL loaded = LoadResource(nullptr, resource);
+        const void* bytes = loaded ? LockResource(loaded) : nullptr;
+        m_loaded = loaded != nullptr;
+        if (!bytes || size == 0)
+            return;
+        m_block = GlobalAlloc(flags, size);
+        if (void* copy = m_block ? GlobalLock(m_block) : nullptr) {
+            std::memcpy(copy, bytes, size);
+            GlobalUnlock(m_block);
+        }
+    }
+    ~ResourceCopy() {
+        if (m_block)
+            GlobalFree(m_block);
+    }
+    ResourceCopy(const ResourceCopy&) = delete;
+    ResourceCopy& operator=(const ResourceCopy&) = delete;
+
+    bool Loaded() const { return m_loaded; }
+    // A stream over the copy (the caller releases it), or null.
+    IStream* OpenStream() const {
+        IStream* stream = nullptr;
+        if (!m_block || CreateStreamOnHGlobal(m_block, FALSE, &stream) < 0)
+            return nullptr;
+        return stream;
+    }
+
+private:
+    bool m_loaded = false;
+    HGLOBAL m_block = nullptr;
+};
+
+}  // namespace
+
+BOOL CMyQuorvelDlg::LoadImageFromPngResource(CImage* pImage, UINT nResourceId) {
+    if (pImage == nullptr)
+        return FALSE;
+    if (!pImage->IsNull())
+        pImage->Destroy();
+    HRSRC resource = FindResourceW(AfxGetInstanceHandle(), MAKEINTRESOURCE(nResourceId), kPngType);
+    if (resource == nullptr)
+        return FALSE;
+    const ResourceCopy copy(resource, GMEM_MOVEABLE | GMEM_ZEROINIT);
+    if (!copy.Loaded())
+        return FALSE;
+    if (IStream* stream = copy.OpenStream()) {
+        if (StartGdiplusOnce()) {
+            Gdiplus::Bitmap bitmap(stream);
+            if (bitmap.GetLastStatus() == Gdiplus::Ok)
+                pImage->CreateFromGdiplusBitmap(bitmap);
+        }
+        stream->Release();
+    }
+    return TRUE;
+}
+
+BOOL CMyQuorvelDlg::LoadPngImage(UINT nResourceId, Gdiplus::Image** ppImage) {
+    if (ppImage == nullptr)
+        return FALSE;
+    HRSRC resource = FindResourceW(AfxGetInstanceHandle(), MAKEINTRESOURCE(nResourceId), kPngType);
+    if (resource == nullptr)
+        return FALSE;
+    const ResourceCopy copy(resource, GMEM_FIXED);
+    if (!copy.Loaded())
+        return FALSE;
+    // The picture is decoded as it loads and keeps nothing of the stream, so
+    // the copy goes with this call instead of living as long as the program.
+    IStream* stream = copy.OpenStream();
+    *ppImage = Gdiplus::Image::FromStream(stream);
+    if (stream)
+        stream->Release();
+    return TRUE;
+}
+
+ostrel::app::SkinSizes CMyQuorvelDlg::CurrentSkinSizes() const {
+    SkinSizes skin;
+    skin.topBarWidth = m_imgTopBar.GetWidth();
+    skin.topBarHeight = m_imgTopBar.GetHeight();
+    skin.bottomBarHeight = m_imgBottomBar.GetHeight();
+    skin.separatorWidth = m_imgSeparator.GetWidth();
+    skin.sliderBarWidth = m_imgSliderBar.GetWidth();
+    skin.sliderBarHeight = m_imgSliderBar.GetHeight();
+    skin.dialWidth = m_imgSpeedDial.GetWidth();
+    skin.dialHeight = m_imgSpeedDial.GetHeight();
+    skin.dialPictureHeight = HeightOf(m_pSpeedDial);
+    skin.compassWidth = m_imgCompass[kNorthCompass].GetWidth();
+    return skin;
+}
+
+ostrel::app::WindowLayout CMyQuorvelDlg::LayoutFor(const SkinSizes& skin) const {
+    return ComputeWindowLayout(m_nWorkWidth, m_nWorkHeight, skin, m_imgTitle.GetWidth(), m_imgTitle.GetHeight());
+}
+
+void CMyQuorvelDlg::MoveTo(CWnd& control, const Place& place) {
+    control.MoveWindow(place.x, place.y, place.width, place.height, TRUE);
+}
+
+void CMyQuorvelDlg::InitWindowLayout() {
+    // The window's corner is the screen's, and its size reaches the work
+    // area's right and bottom edges.
+    RECT workArea{};
+    SystemParametersInfoW(SPI_GETWORKAREA, 0, &workArea, 0);
+    MoveWindow(0, 0, workArea.right, workArea.bottom);
+    m_nWorkWidth = workArea.right;
+    m_nWorkHeight = workArea.bottom;
+    ModifyStyle(WS_CAPTION, 0);
+    SetMenu(nullptr);
+
+    LoadImageFromPngResource(&m_imgTopBar, IDPNG_TOP_BAR);
+    LoadPremultiplied(m_imgTitle, IDPNG_TITLE);
+    LoadImageFromPngResource(&m_imgBottomBar, IDPNG_BOTTOM_BAR);
+    LoadPremultiplied(m_imgSliderBar, IDPNG_SLIDER_BAR);
+    LoadImageFromPngResource(&m_imgSeparator, IDPNG_SEPARATOR);
+    LoadImageFromPngResource(&m_imgVideoBack, IDPNG_VIDEO_BACK);
+    LoadImageFromPngResource(&m_imgMapBack, IDPNG_MAP_BACK);
+}
+
+void CMyQuorvelDlg::InitPlaybackControls() {
+    m_bHasGpsIndex = TRUE;
+    m_bShowProgress = TRUE;
+    const WindowLayout layout = CurrentLayout();
+
+    m_sliderPosition.SetBitmapChannel(IDB_SLIDER_CHANNEL, IDB_SLIDER_ACTIVE, FALSE);
+    m_sliderPosition.DrawFocusRect(FALSE);
+    m_sliderPosition.SetRange(0, kSliderMax);
+    m_sliderPosition.SetPos(0);
+    m_sliderPosition.SetMargin(kSliderMargins[0], kSliderMargins[1], kSliderMargins[2], kSliderMargins[3]);
+    MoveTo(m_sliderPosition, layout.slider);
+    m_sliderPosition.Enable(FALSE);
+
+    MoveTo(m_staticElapsedTime, layout.elapsed);
+    m_staticElapsedTime.Display("00:00:00", "");
+    MoveTo(m_staticDuration, layout.duration);
+    m_staticDuration.Display("00:00:00", "");
+
+    const struct {
+        CGdipButton& button;
+        UINT normal, pressed, hover;
+        const Place& place;
+    } transport[] = {
+        {m_btnOpenFolder, IDPNG_OPEN_FOLDER, IDPNG_OPEN_FOLDER_PRESSED, IDPNG_OPEN_FOLDER_HOVER, layout.openFolder},
+        {m_btnStop, IDPNG_STOP, IDPNG_STOP_PRESSED, IDPNG_STOP_HOVER, layout.stop},
+        {m_btnPrev, IDPNG_PREV, IDPNG_PREV_PRESSED, IDPNG_PREV_HOVER, layout.prev},
+        {m_btnBackward, IDPNG_BACKWARD, IDPNG_BACKWARD_PRESSED, IDPNG_BACKWARD_HOVER, layout.backward},
+        {m_btnPlay, IDPNG_PLAY, IDPNG_PLAY_PRESSED, IDPNG_PLAY_HOVER, layout.play},
+        {m_btnForward, IDPNG_FORWARD, IDPNG_FORWARD_PRESSED, IDPNG_FORWARD_HOVER, layout.forward},
+        {m_btnNext, IDPNG_NEXT, IDPNG_NEXT_PRESSED, IDPNG_NEXT_HOVER, layout.next},
+        {m_btnSnapshot, IDPNG_SNAPSHOT, IDPNG_SNAPSHOT_PRESSED, IDPNG_SNAPSHOT_HOVER, layout.snapshot},
+    };
+    for (const auto& t : transport) {
+        t.button.LoadImages(t.normal, t.pressed, t.hover);
+        // The pause look, shown while the button is toggled.
+        if (&t.button == &m_btnPlay)
+            m_btnPlay.LoadAltImages(IDPNG_PAUSE, IDPNG_PAUSE_PRESSED, IDPNG_PAUSE_HOVER);
+        MoveTo(t.button, t.place);
+    }
+    m_btnStop.EnableWindow(FALSE);
+    m_btnSnapshot.EnableWindow(FALSE);
+
+    MoveTo(m_videoFrame, layout.videoFrame);
+    m_videoFrame.ShowWindow(SW_HIDE);
+
+    // From here on the engine's worker runs, and its idle picture is in the
+    // still hidden video frame. A failed start is logged by the engine.
+    HWND windows[] = {m_hWnd, m_videoFrame.GetSafeHwnd()};
+    m_playerLogic.Init(windows);
+}
+
+void CMyQuorvelDlg::InitMapPanel() {
+    const LCID lcid = GetSystemDefaultLCID();
+    const bool chinese = lcid == LOCALE_ZH_CN;
+
+    // The map buttons' pictures, loaded here only for their sizes.
+    CImage baidu;
+    CImage google;
+    LoadImageFromPngResource(&baidu, IDPNG_BAIDU_MAP);
+    LoadImageFromPngResource(&google, IDPNG_GOOGLE_MAP);
+    SkinSizes skin = CurrentSkinSizes();
+    skin.googleButtonWidth = google.GetWidth();
+    skin.googleButtonHeight = google.GetHeight();
+    skin.baiduButtonWidth = baidu.GetWidth();
+    skin.baiduButtonHeight = baidu.GetHeight();
+    const WindowLayout buttons = LayoutFor(skin);
+    MoveTo(m_btnGoogleMap, buttons.googleMap);
+    m_btnGoogleMap.LoadImages(IDPNG_GOOGLE_MAP, IDPNG_GOOGLE_MAP_PRESSED, IDPNG_GOOGLE_MAP);
+    m_btnGoogleMap.m_bCheckMode = TRUE;
+    m_btnGoogleMap.m_bChecked = chinese ? FALSE : TRUE;
+    MoveTo(m_btnBaiduMap, buttons.baiduMap);
+    m_btnBaiduMap.LoadImages(IDPNG_BAIDU_MAP, IDPNG_BAIDU_MAP_PRESSED, IDPNG_BAIDU_MAP);
+    m_btnBaiduMap.m_bCheckMode = TRUE;
+    m_btnBaiduMap.m_bChecked = chinese ? TRUE : FALSE;
+    m_nMapPage = chinese ? 0 : 1;
+
+    const auto loadGauge = [](std::unique_ptr<Gdiplus::Image>& slot, UINT id) {
+        slot.reset();
+        Gdiplus::Image* picture = nullptr;
+        LoadPngImage(id, &picture);
+        slot.reset(picture);
+    };
+    loadGauge(m_pSpeedDial, IDPNG_SPEED_DIAL);
+    m_nSpeed = 0;
+    loadGauge(m_pNeedle, IDPNG_NEEDLE);
+    m_nHeadingImage = 1;
+    for (int i = 0; i < kCompassPictures; ++i)
+        loadGauge(m_pCompass[static_cast<size_t>(i)], kCompassIds[i]);
+
+    LoadPremultiplied(m_imgSpeedDial, IDPNG_SPEED_DIAL);
+    for (int i = 0; i < kCompassPictures; ++i)
+        LoadPremultiplied(m_imgCompass[static_cast<size_t>(i)], kCompassIds[i]);
+
+    MoveTo(m_staticSpeed, CurrentLayout().speed);
+    m_staticSpeed.DisplayDark("0");
+
+    m_bGpsTimerOn = FALSE;
+    m_GPSIndex = 0;
+}
+
+void CMyQuorvelDlg::InitFileList() {
+    MoveTo(m_listFiles, CurrentLayout().fileList);
+
+    // The frame deletes itself when the list goes; the window keeps no pointer to it.
+    m_bmpScrollSkin.LoadBitmap(IDB_SCROLL_SKIN);
+    auto* frame = new CSkinScrollWnd;
+    frame->SkinWindow(&m_listFiles, static_cast<HBITMAP>(m_bmpScrollSkin));
+
+    m_listFiles.m_pTipContext = this;
+    m_listFiles.m_nTipHitMask = LVHT_ONITEMLABEL;
+    m_listFiles.m_pfnTipText = nullptr;
+    m_listFiles.EnableToolTips(TRUE);
+    InitializeFlatSB(m_listFiles.GetSafeHwnd());
+    FlatSB_EnableScrollBar(m_listFiles.GetSafeHwnd(), SB_BOTH, ESB_DISABLE_BOTH);
+    // The one column can be neither clicked nor resized.
+    m_listFiles.m_header.EnableWindow(FALSE);
+    m_listFiles.m_nItemHeight = CSkinListCtrl::kDefaultItemHeight;
+
+    // The list measures its rows again and takes the new height.
+    RECT listRect{};
+    m_listFiles.GetWindowRect(&listRect);
+    WINDOWPOS position{};
+    position.hwnd = m_listFiles.GetSafeHwnd();
+    position.cx = listRect.right - listRect.left;
+    position.cy = listRect.bottom - listRect.top;
+    position.flags = SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_NOOWNERZORDER;
+    m_listFiles.SendMessage(WM_WINDOWPOSCHANGED, 0, reinterpret_cast<LPARAM>(&position));
+
+    m_listFiles.m_pfnTipText = &CMyQuorvelDlg::GetRecordingPath;
+    m_listFiles.InsertColumn(0, "File", LVCFMT_LEFT, kListColumnWidth, -1);
+    // Rows inserted and deleted again before the first folder: the list has
+    // laid out rows once before it shows any.
+    for (int i = 0; i < kPlaceholderRows; ++i) {
+        char name[32];
+        std::snprintf(name, sizeof name, "20140717-1539%02d.ts", i);
+        m_listFiles.InsertItem(i, name);
+    }
+    m_listFiles.SendMessage(LVM_DELETEALLITEMS);
+    m_listFiles.SendMessage(LVM_SETEXTENDEDLISTVIEWSTYLE, 0, LVS_EX_FULLROWSELECT | LVS_EX_HEADERDRAGDROP);
+
+    // The whole saved path: a long one is neither cut nor refused here.
+    const std::string folder = AfxGetApp() ? AfxGetApp()->GetProfileString("Save", "Path", "") : std::string();
+    if (!folder.empty()) {
+        LoadFolder(folder);
+        RememberFolderDrive(folder);
+    }
+}
+
+void CMyQuorvelDlg::RememberFolderDrive(const std::string& strFolder) {
+    // The volume is known by its mount point; a folder that is not there
+    // now has none, and device changes then clear nothing.
+    m_szFolderDrive = ostrel::os::MountPointOf(strFolder);
+    m_strFolderOnDrive = strFolder;
+}
+
+BOOL CMyQuorvelDlg::OnEraseBkgnd(CDC* pDC) {
+    HDC dc = pDC ? pDC->GetSafeHdc() : nullptr;
+    if (dc == nullptr)
+        return TRUE;
+    const WindowLayout l = CurrentLayout();
+    const auto draw = [dc](const CImage& image, const Place& p) { image.Draw(dc, p.x, p.y, p.width, p.height); };
+    for (int i = 0; i < l.topTiles; ++i)
+        draw(m_imgTopBar, Place{i * m_imgTopBar.GetWidth(), 0, m_imgTopBar.GetWidth(), l.T});
+    draw(m_imgTitle, l.title);
+    draw(m_imgSeparator, l.firstSeparator);
+    draw(m_imgSeparator, l.secondSeparator);
+    draw(m_imgBottomBar, l.bottomBar);
+    draw(m_imgSliderBar, l.sliderBar);
+    // No transparent colour is set on these pictures: every pixel is drawn.
+    m_imgVideoBack.TransparentBlt(dc, l.videoBack.x, l.videoBack.y, l.videoBack.width, l.videoBack.height);
+    m_imgMapBack.TransparentBlt(dc, l.mapBack.x, l.mapBack.y, l.mapBack.width, l.mapBack.height);
+    draw(m_imgSpeedDial, l.dial);
+    const CImage& compass = m_imgCompass[static_cast<size_t>(ostrel::app::CompassPictureIndex(m_nHeadingImage))];
+    draw(compass, ostrel::app::CompassPlace(l, CurrentSkinSizes(), compass.GetWidth(), compass.GetHeight()));
+    return TRUE;
+}

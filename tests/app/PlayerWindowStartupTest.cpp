@@ -1,0 +1,213 @@
+// The player window's start-up with the headless backend: the system menu,
+// the controls where the layout puts them and in their first state, the
+// engine started, the redraw timer, and the saved folder; then its close.
+
+#include <algorithm>
+
+#include "app/MyQuorvelApp.h"
+#include "app/Resource.h"
+#include "app/WindowLayout.h"
+#include "platform/os/Volumes.h"
+#include "platform/ui/core/WinApi.h"
+#include "tests/app/PlacePrinter.h"
+#include "tests/app/PlayerWindowFixture.h"
+
+namespace ostrel::app::test {
+namespace {
+
+// The window among `top`'s children that holds `descendant`.
+HWND ChildHolding(HWND top, HWND descendant) {
+    while (descendant && GetParent(descendant) != top) descendant = GetParent(descendant);
+    return descendant;
+}
+
+// A child's place in its parent's client area.
+Place PlaceOf(HWND child) {
+    RECT r{};
+    GetWindowRect(child, &r);
+    POINT corner{r.left, r.top};
+    ScreenToClient(GetParent(child), &corner);
+    return Place{corner.x, corner.y, r.right - r.left, r.bottom - r.top};
+}
+
+TEST_F(PlayerWindowTest, StartsUpLaidOutOverTheWorkAreaInTheStoppedLook) {
+    CPlayerWindowProbe window;
+    Run(window, {[&] {
+        HWND self = window.GetSafeHwnd();
+        EXPECT_EQ(window.m_nWorkWidth, 1920);
+        EXPECT_EQ(window.m_nWorkHeight, 1040);
+        RECT frame{};
+        GetWindowRect(self, &frame);
+        EXPECT_EQ(frame.left, 0);
+        EXPECT_EQ(frame.top, 0);
+        EXPECT_EQ(frame.right, 1920);
+        EXPECT_EQ(frame.bottom, 1040);
+        EXPECT_EQ(GetWindowLong(self, GWL_STYLE) & WS_CAPTION, 0) << "the caption is gone";
+        EXPECT_NE(GetWindowLong(self, GWL_STYLE) & WS_MINIMIZEBOX, 0);
+        EXPECT_EQ(window.m_bInitialized, 1);
+
+        // Every control where the layout puts it: the shipped skin on 1920 x 1040.
+        const struct {
+            UINT id;
+            Place place;
+        } places[] = {
+            {IDC_MINIMIZE, {1760, 30, 42, 29}},      {IDC_RESTORE, {1802, 30, 42, 29}},
+            {IDC_CLOSE, {1844, 30, 42, 29}},         {IDC_POSITION_SLIDER, {306, 900, 470, 20}},
+            {IDC_ELAPSED_TIME, {236, 900, 60, 20}},  {IDC_DURATION, {786, 900, 60, 20}},
+            {IDC_OPEN_FOLDER, {260, 955, 55, 55}},   {IDC_STOP, {360, 955, 55, 55}},
+            {IDC_PREV, {420, 955, 55, 55}},          {IDC_BACKWARD, {480, 955, 55, 55}},
+            {IDC_PLAY, {540, 952, 62, 62}},          {IDC_FORWARD, {607, 955, 55, 55}},
+            {IDC_NEXT, {667, 955, 55, 55}},          {IDC_SNAPSHOT, {767, 955, 55, 55}},
+            {IDC_VIDEO_FRAME, {0, 85, 1082, 765}},   {IDC_GOOGLE_MAP, {1262, 28, 130, 44}},
+            {IDC_BAIDU_MAP, {1392, 28, 130, 44}},    {IDC_SPEED, {1277, 985, 40, 20}},
+        };
+        for (const auto& p : places) {
+            HWND control = GetDlgItem(self, static_cast<int>(p.id));
+            EXPECT_NE(control, nullptr) << p.id;
+            if (control) {
+                EXPECT_EQ(PlaceOf(control), p.place) << p.id;
+            }
+        }
+        // The list sits in its skinned scroll-bar frame, which took its place.
+        HWND list = window.m_listFiles.GetSafeHwnd();
+        EXPECT_NE(list, nullptr);
+        if (list) {
+            EXPECT_EQ(PlaceOf(ChildHolding(self, list)), (Place{1700, 85, 220, 955}));
+        }
+
+        const WindowLayout l = window.CurrentLayout();
+        EXPECT_EQ(l.dial, (Place{1217, 865, 160, 160}));
+        EXPECT_EQ(l.sliderBar, (Place{213, 888, 655, 45}));
+        EXPECT_EQ(l.topTiles, 241);
+
+        // The first state.
+        EXPECT_TRUE(IsWindowEnabled(window.m_btnMinimize.GetSafeHwnd()));
+        EXPECT_FALSE(IsWindowEnabled(window.m_btnRestore.GetSafeHwnd()));
+        EXPECT_TRUE(IsWindowEnabled(window.m_btnClose.GetSafeHwnd()));
+        EXPECT_FALSE(IsWindowEnabled(window.m_btnStop.GetSafeHwnd()));
+        EXPECT_FALSE(IsWindowEnabled(window.m_btnSnapshot.GetSafeHwnd()));
+        EXPECT_TRUE(IsWindowEnabled(window.m_btnPlay.GetSafeHwnd()));
+        EXPECT_FALSE(IsWindowVisible(window.m_videoFrame.GetSafeHwnd()));
+        EXPECT_EQ(window.m_sliderPosition.GetPos(), 0);
+        EXPECT_EQ(window.m_staticElapsedTime.GetText(), "00:00:00");
+        EXPECT_EQ(window.m_staticDuration.GetText(), "00:00:00");
+        EXPECT_EQ(window.m_staticSpeed.GetText(), "0");
+        EXPECT_EQ(window.m_listFiles.GetItemCount(), 0) << "no folder saved, and no placeholder row left";
+        EXPECT_EQ(window.m_nMapPage, 1);
+        EXPECT_NE(window.m_pSpeedDial, nullptr);
+        EXPECT_NE(window.m_pNeedle, nullptr);
+        for (const auto& compass : window.m_pCompass) EXPECT_NE(compass, nullptr);
+
+        // The engine runs and draws into the video frame; the other starts reach this window.
+        EXPECT_EQ(g_hNotifyWnd.load(), self);
+        EXPECT_EQ(g_hVideoWnd.load(), window.m_videoFrame.GetSafeHwnd());
+        EXPECT_EQ(g_hMainWnd, self);
+        EXPECT_EQ(GetWindowLongPtr(self, GWLP_USERDATA), reinterpret_cast<LONG_PTR>(&window));
+
+        // The slider takes no click until a recording plays.
+        RECT slider{};
+        GetWindowRect(window.m_sliderPosition.GetSafeHwnd(), &slider);
+        headless->Click(self, POINT{(slider.left + slider.right) / 2, (slider.top + slider.bottom) / 2});
+        return true;
+    },
+    [&] {
+        EXPECT_EQ(window.positionUpdates, 0) << "the slider is disabled";
+        return true;
+    }});
+}
+
+TEST_F(PlayerWindowTest, TheSystemMenuEndsWithTheAboutItemAfterASeparator) {
+    CPlayerWindowProbe window;
+    Run(window, {[&] {
+        window.SendMessage(WM_SYSCOMMAND, SC_KEYMENU, ' ');
+        const auto& menus = headless->OpenedMenus();
+        EXPECT_FALSE(menus.empty());
+        if (menus.empty()) return true;
+        const auto& items = menus.back().items;
+        EXPECT_GE(items.size(), 2u);
+        if (items.size() < 2) return true;
+        EXPECT_EQ(items[items.size() - 2].id, 0u) << "a separator";
+        EXPECT_EQ(items.back().id, IDM_ABOUTBOX);
+        EXPECT_EQ(items.back().text, "&About Ostrel...");
+        return true;
+    }});
+}
+
+TEST_F(PlayerWindowTest, TheEnginesFirstNoticeFindsTheStoppedLookAndTheRedrawTimerFiresOnce) {
+    CPlayerWindowProbe window;
+    Run(window, {[&] { return window.playerStateNotices >= 1; },
+                 [&] {
+                     EXPECT_EQ(window.m_playerLogic.GetPlayerState(), STATE_STOPPED);
+                     EXPECT_FALSE(IsWindowVisible(window.m_videoFrame.GetSafeHwnd()));
+                     EXPECT_FALSE(IsWindowEnabled(window.m_btnStop.GetSafeHwnd()));
+                     EXPECT_FALSE(IsWindowEnabled(window.m_btnBackward.GetSafeHwnd()) &&
+                                  IsWindowEnabled(window.m_btnSnapshot.GetSafeHwnd()));
+                     EXPECT_EQ(window.m_staticElapsedTime.GetText(), "00:00:00");
+                     EXPECT_EQ(window.m_staticDuration.GetText(), "00:00:00");
+                     headless->AdvanceClock(kInitialRedrawMs - 1);
+                     return true;
+                 },
+                 [&] {
+                     EXPECT_TRUE(window.timerTicks.empty()) << "not before 150 ms";
+                     headless->AdvanceClock(1);
+                     return true;
+                 },
+                 [&] {
+                     headless->AdvanceClock(1000);
+                     return true;
+                 },
+                 [&] {
+                     EXPECT_EQ(std::count(window.timerTicks.begin(), window.timerTicks.end(), IDT_INITIAL_REDRAW), 1);
+                     return true;
+                 }});
+}
+
+TEST_F(PlayerWindowTest, TheChinesePageAndItsButtonFollowTheSystemLocale) {
+    ui::SetSystemLocaleForTesting(LOCALE_ZH_CN);
+    CPlayerWindowProbe window;
+    Run(window, {[&] {
+        EXPECT_EQ(window.m_nMapPage, 0);
+        return true;
+    }});
+}
+
+TEST_F(PlayerWindowTest, TheSavedFolderIsKeptWholeWithTheMountPointItLiesOn) {
+    // Longer than the 255 characters the drive text once held.
+    std::filesystem::path folder = m_dir;
+    while (folder.string().size() < 300) folder /= "a-folder-name-of-some-length";
+    std::filesystem::create_directories(folder);
+    ASSERT_TRUE(ui::WriteProfileStringTo(ui::ProfilePath(), "Save", "Path", folder.c_str()));
+
+    CPlayerWindowProbe window;
+    Run(window, {[&] {
+        EXPECT_EQ(window.m_strFolderOnDrive, folder.string());
+        EXPECT_EQ(window.m_szFolderDrive, os::MountPointOf(m_dir.string()));
+        EXPECT_FALSE(window.m_szFolderDrive.empty());
+        return true;
+    }});
+}
+
+TEST_F(PlayerWindowTest, ClosingJoinsTheWorkerBeforeTheGraphGoesAndReleasesThePictures) {
+    CPlayerWindowProbe window;
+    Run(window, {[&] {
+                     // A recording opened by the worker, so a graph is up at the close.
+                     char field[kQueuePathSize] = "/card/VIDEO/Front/clip.ts";
+                     EXPECT_EQ(window.m_playerLogic.Send(CMD_OPEN_PLAY, field, kQueuePathSize), 0);
+                     return true;
+                 },
+                 [&] { return window.m_playerLogic.GetPlayerState() == STATE_PLAYING; }});
+    auto graph = LastGraph();
+    ASSERT_NE(graph, nullptr);
+    EXPECT_NE(graph->workerTid.load(), 0);
+    EXPECT_GE(graph->teardowns.load(), 1);
+    EXPECT_FALSE(graph->workerAliveAtTeardown.load()) << "the graph was torn down while the worker ran";
+    EXPECT_EQ(g_bGraphUp.load(), 0);
+    EXPECT_EQ(window.m_pSpeedDial, nullptr);
+    EXPECT_EQ(window.m_pNeedle, nullptr);
+    for (const auto& compass : window.m_pCompass) EXPECT_EQ(compass, nullptr);
+    EXPECT_TRUE(window.m_imgTopBar.IsNull());
+    EXPECT_EQ(window.GetSafeHwnd(), nullptr) << "the modal run ended and the window is gone";
+}
+
+}  // namespace
+}  // namespace ostrel::app::test
