@@ -3,6 +3,22 @@
 #include <gst/gst.h>
 
 namespace ostrel::media {
+namespace {
+
+std::function<bool(const char*)>& ElementLookup() {
+    static std::function<bool(const char*)> lookup;
+    return lookup;
+}
+
+bool IsInstalled(const char* name) {
+    GstElementFactory* factory = gst_element_factory_find(name);
+    if (factory == nullptr)
+        return false;
+    gst_object_unref(factory);
+    return true;
+}
+
+}  // namespace
 
 const std::vector<RequiredElement>& RequiredElements() {
     static const std::vector<RequiredElement> elements = {
@@ -21,17 +37,22 @@ const std::vector<RequiredElement>& RequiredElements() {
 }
 
 std::vector<RequiredElement> MissingElements() {
-    if (!gst_init_check(nullptr, nullptr, nullptr))
-        return RequiredElements();
+    std::function<bool(const char*)> installed = ElementLookup();
+    if (!installed) {
+        if (!gst_init_check(nullptr, nullptr, nullptr))
+            return RequiredElements();
+        installed = IsInstalled;
+    }
     std::vector<RequiredElement> missing;
     for (const RequiredElement& element : RequiredElements()) {
-        GstElementFactory* factory = gst_element_factory_find(element.name);
-        if (factory == nullptr)
+        if (!installed(element.name))
             missing.push_back(element);
-        else
-            gst_object_unref(factory);
     }
     return missing;
+}
+
+void SetElementLookupForTesting(std::function<bool(const char* name)> installed) {
+    ElementLookup() = std::move(installed);
 }
 
 }  // namespace ostrel::media

@@ -5,6 +5,7 @@
 // missing, because the graph then fails on those files with nothing else to
 // tell why. Any thread.
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -21,5 +22,9 @@ const std::vector<RequiredElement>& RequiredElements();
 // The required elements this machine lacks (all of them when GStreamer
 // cannot start).
 std::vector<RequiredElement> MissingElements();
+
+// Tests answer whether an element is installed without starting GStreamer;
+// an empty function returns to GStreamer's registry. UI thread.
+void SetElementLookupForTesting(std::function<bool(const char* name)> installed);
 
 }  // namespace ostrel::media
