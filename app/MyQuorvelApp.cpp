@@ -2,6 +2,7 @@
 
 #include "app/MyQuorvelDlg.h"
 #include "app/Resource.h"
+#include "engine/DebugLog.h"
 #include "platform/ui/controls/CommCtrl.h"
 #include "platform/ui/core/SystemEvents.h"
 #include "platform/ui/core/WinApi.h"
@@ -77,6 +78,7 @@ void CMyQuorvelApp::PublishMainWindow(HWND window) {
 void CMyQuorvelApp::OnActivationRequested() {
     if (!m_instance || m_instance->TakeRequests() == 0 || g_hMainWnd == nullptr)
         return;
+    Porting_Printf("CMyQuorvelApp: another start asks for the player window\r\n");
     ::SetForegroundWindow(g_hMainWnd);
     if (::IsIconic(g_hMainWnd))
         ::ShowWindow(g_hMainWnd, SW_RESTORE);

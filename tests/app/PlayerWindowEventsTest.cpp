@@ -70,6 +70,10 @@ TEST_F(PlayerWindowEventsTest, TheDisplayGoingOffPausesPlaybackAndTheFirstInputA
         [&] {
             EXPECT_FALSE(window.m_bMonitorOff);
             EXPECT_FALSE(window.m_bPausedByMonitor);
+            const std::string log = Log();
+            EXPECT_NE(log.find("]SC_MONITORPOWER lParam=0x1\r\n"), std::string::npos) << log;
+            EXPECT_NE(log.find("]SC_MONITORPOWER lParam=0xffffffff\r\n"), std::string::npos) << log;
+            EXPECT_NE(log.find("]Mouse Resume TamrikPlayer\r\n"), std::string::npos) << log;
             // Off again, and a key this time.
             headless->ChangeDisplayPower(false);
             return true;
@@ -80,6 +84,11 @@ TEST_F(PlayerWindowEventsTest, TheDisplayGoingOffPausesPlaybackAndTheFirstInputA
             return true;
         },
         WaitFor(window, STATE_PLAYING),
+        [&] {
+            EXPECT_NE(Log().find("]Key Resume TamrikPlayer\r\n"), std::string::npos);
+            EXPECT_NE(Log().find("]Key message(256)\r\n"), std::string::npos) << "every key is logged";
+            return true;
+        },
     }));
 }
 
@@ -163,6 +172,7 @@ TEST_F(PlayerWindowEventsTest, AMountChangeClearsTheListOnlyOnceTheFoldersVolume
                  },
                  [&] {
                      EXPECT_EQ(window.m_listFiles.GetItemCount(), 1) << "the card is still there";
+                     EXPECT_EQ(Log().find("Device leave!!"), std::string::npos);
                      EXPECT_EQ(window.m_vecRecordings.size(), 1u);
                      EXPECT_NE(window.m_gpsFiles.log, GPSLogFile::kClosed);
                      std::filesystem::remove_all(card.parent_path());
@@ -173,6 +183,8 @@ TEST_F(PlayerWindowEventsTest, AMountChangeClearsTheListOnlyOnceTheFoldersVolume
                      EXPECT_EQ(window.m_listFiles.GetItemCount(), 0);
                      EXPECT_TRUE(window.m_vecRecordings.empty());
                      EXPECT_EQ(window.m_gpsFiles.log, GPSLogFile::kClosed) << "no file on the vanished card stays open";
+                     EXPECT_NE(Log().find("Enter CMyQuorvelDlg::OnDeviceChange(1)\r\nDevice leave!!"), std::string::npos)
+                         << Log();
                      window.timerTicks.clear();
                      headless->AdvanceClock(6000);
                      return true;

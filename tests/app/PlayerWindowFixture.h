@@ -2,14 +2,16 @@
 
 // The real player window, run modally with the headless backend, the skin's
 // pictures and the engine over a fake media graph (its worker thread is
-// real). A test gives the steps to take while the window runs; each runs
-// when the loop is idle, and the window is closed after the last.
+// real), in a working folder of its own with logging on. A test gives the
+// steps to take while the window runs; each runs when the loop is idle, and
+// the window is closed after the last.
 
 #include <gtest/gtest.h>
 
 #include <sys/syscall.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <filesystem>
@@ -27,8 +29,10 @@
 #include "platform/ui/dialogs/Locale.h"
 #include "platform/ui/dialogs/Profile.h"
 #include "platform/ui/dialogs/ShellDialogs.h"
+#include "platform/media/RequiredElements.h"
 #include "platform/ui/headless/HeadlessBackend.h"
 #include "tests/engine/media/FakeFilterGraph.h"
+#include "tests/engine/media/LogDirTest.h"
 #include "tests/support/HeadlessBackendForTests.h"
 
 namespace ostrel::app::test {
@@ -138,16 +142,17 @@ private:
     const pid_t m_uiTid;
 };
 
-class PlayerWindowTest : public ::testing::Test {
+class PlayerWindowTest : public LogDirTest {
 protected:
     static constexpr std::chrono::seconds kWatchdog{20};
 
     void SetUp() override {
-        m_dir = std::filesystem::temp_directory_path() /
-                ("ostrel-player-window-" + std::to_string(getpid()) + "-" +
-                 ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        std::filesystem::remove_all(m_dir);
-        std::filesystem::create_directories(m_dir);
+        LogDirTest::SetUp();
+        if (HasFatalFailure()) return;
+        // GStreamer is not started here: these elements count as missing, all others as installed.
+        media::SetElementLookupForTesting([this](const char* name) {
+            return std::find(missingElements.begin(), missingElements.end(), name) == missingElements.end();
+        });
         headless = &ui::test::InstallHeadlessBackend();
         ui::UseScriptedShellDialogs();
         ui::SetProfilePathForTesting((m_dir / "ostrel.ini").string());
@@ -168,7 +173,8 @@ protected:
         ui::core::ShutdownWindowLayer();
         ui::SetSystemLocaleForTesting(std::nullopt);
         ui::SetProfilePathForTesting(std::nullopt);
-        std::filesystem::remove_all(m_dir);
+        media::SetElementLookupForTesting(nullptr);
+        LogDirTest::TearDown();
     }
 
     // A step runs when the window's loop is idle and answers whether it is
@@ -208,7 +214,7 @@ protected:
 
     ui::HeadlessBackend* headless = nullptr;
     const pid_t m_uiTid = CTeardownWatchGraph::CurrentTid();
-    std::filesystem::path m_dir;
+    std::vector<std::string> missingElements;
     std::mutex m_mutex;
     std::vector<std::shared_ptr<CTeardownWatchGraph>> graphs;
 };

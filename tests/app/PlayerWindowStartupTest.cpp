@@ -162,6 +162,20 @@ TEST_F(PlayerWindowTest, TheEnginesFirstNoticeFindsTheStoppedLookAndTheRedrawTim
                  }});
 }
 
+TEST_F(PlayerWindowTest, EachMissingGStreamerElementIsLoggedOnceAtStartUp) {
+    missingElements = {"tsdemux", "avdec_h265"};
+    CPlayerWindowProbe window;
+    Run(window, {[] { return true; }});
+    const std::string log = Log();
+    for (const char* line : {"Failed to find the GStreamer element tsdemux (", "Failed to find the GStreamer element avdec_h265 ("}) {
+        const size_t at = log.find(line);
+        EXPECT_NE(at, std::string::npos) << line << "\n" << log;
+        EXPECT_EQ(log.find(line, at + 1), std::string::npos) << "once";
+    }
+    EXPECT_NE(log.find("package gstreamer1.0-plugins-bad"), std::string::npos);
+    EXPECT_EQ(log.find("GStreamer element qtdemux"), std::string::npos) << "installed elements are not named";
+}
+
 TEST_F(PlayerWindowTest, TheChinesePageAndItsButtonFollowTheSystemLocale) {
     ui::SetSystemLocaleForTesting(LOCALE_ZH_CN);
     CPlayerWindowProbe window;
