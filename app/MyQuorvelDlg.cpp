@@ -9,6 +9,7 @@
 #include "app/Resource.h"
 #include "engine/DebugLog.h"
 #include "engine/MediaGraph.h"
+#include "gpsmap/RunAsync.h"
 #include "platform/media/RequiredElements.h"
 #include "platform/ui/controls/CommCtrl.h"
 #include "platform/ui/core/SystemEvents.h"
@@ -87,7 +88,7 @@ BEGIN_MESSAGE_MAP(CMyQuorvelDlg, CDialog)
     ON_WM_ERASEBKGND()
     ON_WM_SETFOCUS()
     ON_MESSAGE(WM_DEVICECHANGE, &CMyQuorvelDlg::OnDeviceChange)
-    ON_MESSAGE(WM_APP, &CMyQuorvelDlg::OnRunAsync)  // WM_RUN_ASYNC
+    ON_MESSAGE(WM_RUN_ASYNC, &CMyQuorvelDlg::OnRunAsync)
 END_MESSAGE_MAP()
 
 CMyQuorvelDlg::CMyQuorvelDlg(CWnd*) : CDialog(IDD_MYQUORVEL_DIALOG, nullptr) {

@@ -1,21 +1,14 @@
 // Stand-ins for the player window's map panel and gauges until their own
 // files replace them: each does the least that keeps the window whole.
 
-#include <functional>
-#include <memory>
-
 #include "app/MyQuorvelDlg.h"
+#include "gpsmap/RunAsync.h"
 
 void CMyQuorvelDlg::InitializeWebView() {}
 void CMyQuorvelDlg::OnBnClickedBaiduMap() {}
 void CMyQuorvelDlg::OnBnClickedGoogleMap() {}
 
-LRESULT CMyQuorvelDlg::OnRunAsync(WPARAM wParam, LPARAM) {
-    std::unique_ptr<std::function<void()>> callable(reinterpret_cast<std::function<void()>*>(wParam));
-    if (callable && *callable)
-        (*callable)();
-    return 0;
-}
+LRESULT CMyQuorvelDlg::OnRunAsync(WPARAM wParam, LPARAM lParam) { return ::OnRunAsync(wParam, lParam); }
 
 void CMyQuorvelDlg::PushGpsToMap(const GPSFix*) {}
 void CMyQuorvelDlg::ResizeViews() {}
