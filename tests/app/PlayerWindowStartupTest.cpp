@@ -116,6 +116,36 @@ TEST_F(PlayerWindowTest, StartsUpLaidOutOverTheWorkAreaInTheStoppedLook) {
     }});
 }
 
+TEST_F(PlayerWindowTest, ANarrowWorkAreaWithATopPanelKeepsTheNegativeOffsetsAndTheCornerAtZero) {
+    // A panel 30 pixels high along the top: the window still starts at (0, 0)
+    // and reaches the work area's right and bottom edges.
+    headless->SetWorkArea(RECT{0, 30, 1024, 768});
+    CPlayerWindowProbe window;
+    Run(window, {[&] {
+        HWND self = window.GetSafeHwnd();
+        RECT frame{};
+        GetWindowRect(self, &frame);
+        EXPECT_EQ(frame.left, 0);
+        EXPECT_EQ(frame.top, 0);
+        EXPECT_EQ(frame.right, 1024);
+        EXPECT_EQ(frame.bottom, 768);
+        const struct {
+            UINT id;
+            Place place;
+        } places[] = {
+            {IDC_OPEN_FOLDER, {-27, 683, 55, 55}},  // starts left of the window
+            {IDC_PLAY, {253, 680, 62, 62}},
+            {IDC_POSITION_SLIDER, {19, 628, 470, 20}},
+            {IDC_ELAPSED_TIME, {-51, 628, 60, 20}},
+            {IDC_MINIMIZE, {864, 30, 42, 29}},
+            {IDC_VIDEO_FRAME, {0, 85, 508, 493}},
+            {IDC_SPEED, {508 + 6 - 32 + 60, 713, 40, 20}},  // the dial starts left of the map column
+        };
+        for (const auto& p : places) EXPECT_EQ(PlaceOf(GetDlgItem(self, static_cast<int>(p.id))), p.place) << p.id;
+        return true;
+    }});
+}
+
 TEST_F(PlayerWindowTest, TheSystemMenuEndsWithTheAboutItemAfterASeparator) {
     CPlayerWindowProbe window;
     Run(window, {[&] {
