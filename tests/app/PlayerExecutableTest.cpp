@@ -27,6 +27,7 @@
 #include <vector>
 
 #include "app/WindowLayout.h"
+#include "tests/app/LayoutTestSupport.h"
 
 // Xlib's macros (None, Bool, Status) clash with everything else: last.
 #include <X11/Xlib.h>
@@ -47,19 +48,10 @@ struct Rgb {
     int r, g, b;
 };
 
-// The shipped skin's sizes (the layout test checks them against the formulas).
+// Where the shipped skin puts everything on a screen of this size.
 ostrel::app::WindowLayout ShippedLayout(int width, int height) {
-    ostrel::app::SkinSizes s;
-    s.topBarWidth = 8;
-    s.topBarHeight = 85;
-    s.bottomBarHeight = 190;
-    s.separatorWidth = 6;
-    s.sliderBarWidth = 655;
-    s.sliderBarHeight = 45;
-    s.dialWidth = s.dialHeight = s.dialPictureHeight = s.compassWidth = 160;
-    s.googleButtonWidth = s.baiduButtonWidth = 130;
-    s.googleButtonHeight = s.baiduButtonHeight = 44;
-    return ComputeWindowLayout(width, height, s, 192, 56);
+    using namespace ostrel::app::test;
+    return ComputeWindowLayout(width, height, ShippedSkin(), kTitleWidth, kTitleHeight);
 }
 
 class PlayerProcess {

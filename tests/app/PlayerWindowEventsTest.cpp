@@ -34,6 +34,14 @@ protected:
                 },
                 WaitFor(window, STATE_PLAYING)};
     }
+    // Steps that power the display off and wait until that paused the recording.
+    std::vector<Step> DisplayOffPauses(CPlayerWindowProbe& window) {
+        return {[this] {
+                    headless->ChangeDisplayPower(false);
+                    return true;
+                },
+                WaitFor(window, STATE_PAUSED)};
+    }
     static Step WaitFor(CPlayerWindowProbe& window, PlayerState state) {
         return [&window, state] { return window.m_playerLogic.GetPlayerState() == state; };
     }
@@ -41,16 +49,15 @@ protected:
         first.insert(first.end(), more.begin(), more.end());
         return first;
     }
+    static std::vector<Step> Then(std::vector<Step> first, const std::vector<Step>& second,
+                                  const std::vector<Step>& more) {
+        return Then(Then(std::move(first), second), more);
+    }
 };
 
 TEST_F(PlayerWindowEventsTest, TheDisplayGoingOffPausesPlaybackAndTheFirstInputAfterTheScreenSaverResumes) {
     CPlayerWindowProbe window;
-    Run(window, Then(Playing(window), {
-        [&] {
-            headless->ChangeDisplayPower(false);
-            return true;
-        },
-        WaitFor(window, STATE_PAUSED),
+    Run(window, Then(Playing(window), DisplayOffPauses(window), {
         [&] {
             EXPECT_TRUE(window.m_bMonitorOff);
             EXPECT_TRUE(window.m_bPausedByMonitor);
@@ -113,12 +120,7 @@ TEST_F(PlayerWindowEventsTest, ADisplayGoingOffWhileNothingPlaysOnlyWaitsForInpu
 
 TEST_F(PlayerWindowEventsTest, TheUsersOwnCommandIsNeverUndoneByTheDisplayComingBack) {
     CPlayerWindowProbe window;
-    Run(window, Then(Playing(window), {
-        [&] {
-            headless->ChangeDisplayPower(false);
-            return true;
-        },
-        WaitFor(window, STATE_PAUSED),
+    Run(window, Then(Playing(window), DisplayOffPauses(window), {
         [&] {
             // The user's play button, a control of its own: no resume step, but the flag goes.
             headless->Click(window.GetSafeHwnd(), CentreOf(window.m_btnPlay.GetSafeHwnd()));

@@ -9,7 +9,7 @@
 #include "app/WindowLayout.h"
 #include "platform/os/Volumes.h"
 #include "platform/ui/core/WinApi.h"
-#include "tests/app/PlacePrinter.h"
+#include "tests/app/LayoutTestSupport.h"
 #include "tests/app/PlayerWindowFixture.h"
 
 namespace ostrel::app::test {
@@ -30,27 +30,41 @@ Place PlaceOf(HWND child) {
     return Place{corner.x, corner.y, r.right - r.left, r.bottom - r.top};
 }
 
+// A top-level window's place on the screen.
+Place FrameOf(HWND window) {
+    RECT r{};
+    GetWindowRect(window, &r);
+    return Place{r.left, r.top, r.right - r.left, r.bottom - r.top};
+}
+
+struct ControlPlace {
+    UINT id;
+    Place place;
+};
+
+void ExpectPlaces(HWND window, std::initializer_list<ControlPlace> places) {
+    for (const ControlPlace& p : places) {
+        HWND control = GetDlgItem(window, static_cast<int>(p.id));
+        EXPECT_NE(control, nullptr) << p.id;
+        if (control) {
+            EXPECT_EQ(PlaceOf(control), p.place) << p.id;
+        }
+    }
+}
+
 TEST_F(PlayerWindowTest, StartsUpLaidOutOverTheWorkAreaInTheStoppedLook) {
     CPlayerWindowProbe window;
     Run(window, {[&] {
         HWND self = window.GetSafeHwnd();
         EXPECT_EQ(window.m_nWorkWidth, 1920);
         EXPECT_EQ(window.m_nWorkHeight, 1040);
-        RECT frame{};
-        GetWindowRect(self, &frame);
-        EXPECT_EQ(frame.left, 0);
-        EXPECT_EQ(frame.top, 0);
-        EXPECT_EQ(frame.right, 1920);
-        EXPECT_EQ(frame.bottom, 1040);
+        EXPECT_EQ(FrameOf(self), (Place{0, 0, 1920, 1040}));
         EXPECT_EQ(GetWindowLong(self, GWL_STYLE) & WS_CAPTION, 0) << "the caption is gone";
         EXPECT_NE(GetWindowLong(self, GWL_STYLE) & WS_MINIMIZEBOX, 0);
         EXPECT_EQ(window.m_bInitialized, 1);
 
         // Every control where the layout puts it: the shipped skin on 1920 x 1040.
-        const struct {
-            UINT id;
-            Place place;
-        } places[] = {
+        ExpectPlaces(self, {
             {IDC_MINIMIZE, {1760, 30, 42, 29}},      {IDC_RESTORE, {1802, 30, 42, 29}},
             {IDC_CLOSE, {1844, 30, 42, 29}},         {IDC_POSITION_SLIDER, {306, 900, 470, 20}},
             {IDC_ELAPSED_TIME, {236, 900, 60, 20}},  {IDC_DURATION, {786, 900, 60, 20}},
@@ -60,14 +74,7 @@ TEST_F(PlayerWindowTest, StartsUpLaidOutOverTheWorkAreaInTheStoppedLook) {
             {IDC_NEXT, {667, 955, 55, 55}},          {IDC_SNAPSHOT, {767, 955, 55, 55}},
             {IDC_VIDEO_FRAME, {0, 85, 1082, 765}},   {IDC_GOOGLE_MAP, {1262, 28, 130, 44}},
             {IDC_BAIDU_MAP, {1392, 28, 130, 44}},    {IDC_SPEED, {1277, 985, 40, 20}},
-        };
-        for (const auto& p : places) {
-            HWND control = GetDlgItem(self, static_cast<int>(p.id));
-            EXPECT_NE(control, nullptr) << p.id;
-            if (control) {
-                EXPECT_EQ(PlaceOf(control), p.place) << p.id;
-            }
-        }
+        });
         // The list sits in its skinned scroll-bar frame, which took its place.
         HWND list = window.m_listFiles.GetSafeHwnd();
         EXPECT_NE(list, nullptr);
@@ -123,16 +130,8 @@ TEST_F(PlayerWindowTest, ANarrowWorkAreaWithATopPanelKeepsTheNegativeOffsetsAndT
     CPlayerWindowProbe window;
     Run(window, {[&] {
         HWND self = window.GetSafeHwnd();
-        RECT frame{};
-        GetWindowRect(self, &frame);
-        EXPECT_EQ(frame.left, 0);
-        EXPECT_EQ(frame.top, 0);
-        EXPECT_EQ(frame.right, 1024);
-        EXPECT_EQ(frame.bottom, 768);
-        const struct {
-            UINT id;
-            Place place;
-        } places[] = {
+        EXPECT_EQ(FrameOf(self), (Place{0, 0, 1024, 768}));
+        ExpectPlaces(self, {
             {IDC_OPEN_FOLDER, {-27, 683, 55, 55}},  // starts left of the window
             {IDC_PLAY, {253, 680, 62, 62}},
             {IDC_POSITION_SLIDER, {19, 628, 470, 20}},
@@ -140,8 +139,7 @@ TEST_F(PlayerWindowTest, ANarrowWorkAreaWithATopPanelKeepsTheNegativeOffsetsAndT
             {IDC_MINIMIZE, {864, 30, 42, 29}},
             {IDC_VIDEO_FRAME, {0, 85, 508, 493}},
             {IDC_SPEED, {508 + 6 - 32 + 60, 713, 40, 20}},  // the dial starts left of the map column
-        };
-        for (const auto& p : places) EXPECT_EQ(PlaceOf(GetDlgItem(self, static_cast<int>(p.id))), p.place) << p.id;
+        });
         return true;
     }});
 }

@@ -6,33 +6,14 @@
 
 #include <gtest/gtest.h>
 
-#include "tests/app/PlacePrinter.h"
+#include "tests/app/LayoutTestSupport.h"
 
 namespace ostrel::app {
 namespace {
 
-// The sizes of the pictures the player carries.
-SkinSizes ShippedSkin() {
-    SkinSizes s;
-    s.topBarWidth = 8;
-    s.topBarHeight = 85;
-    s.bottomBarHeight = 190;
-    s.separatorWidth = 6;
-    s.sliderBarWidth = 655;
-    s.sliderBarHeight = 45;
-    s.dialWidth = 160;
-    s.dialHeight = 160;
-    s.dialPictureHeight = 160;
-    s.compassWidth = 160;
-    s.googleButtonWidth = 130;
-    s.googleButtonHeight = 44;
-    s.baiduButtonWidth = 130;
-    s.baiduButtonHeight = 44;
-    return s;
-}
-
-constexpr int kTitleWidth = 192;
-constexpr int kTitleHeight = 56;
+using test::kTitleHeight;
+using test::kTitleWidth;
+using test::ShippedSkin;
 
 TEST(WindowLayout, TheShippedSkinOnA1920By1040WorkArea) {
     const SkinSizes skin = ShippedSkin();
