@@ -11,7 +11,6 @@
 #include "engine/Snapshot.h"
 #include "platform/media/FilterGraphFactory.h"
 #include "platform/media/RunningObjectTable.h"
-#include "platform/media/WindowBridge.h"
 
 using ostrel::media::GuardedRef;
 
@@ -126,13 +125,9 @@ int OpenMediaGraph(const char* path) {
     const HWND videoWnd = g_hVideoWnd.load();
     graph->put_Owner(reinterpret_cast<OAHWND>(videoWnd));
     graph->put_WindowStyle(kVideoWindowStyle);
-    LONG width = 0;
-    LONG height = 0;
-    RECT client{};
-    if (graph->GetVideoSize(&width, &height) != E_NOINTERFACE &&
-        ostrel::media::GetWindowBridge()->GetClientRect(videoWnd, &client)) {
-        graph->SetWindowPosition(client.left, client.top, client.right, client.bottom);
-    }
+    // The video already covers the panel's whole client area and follows its
+    // size (the window layer places it); the panel's geometry belongs to the
+    // UI thread, so the worker does not place it again.
 
     const std::string name =
         ostrel::media::GraphRegistrationName(graph.get(), static_cast<uint32_t>(::getpid()));

@@ -12,6 +12,8 @@ packages=(
   # media
   libgstreamer1.0-dev libgstreamer-plugins-base1.0-dev gstreamer1.0-tools
   gstreamer1.0-plugins-base gstreamer1.0-plugins-good gstreamer1.0-plugins-bad gstreamer1.0-libav
+  # the video's scaler and its shared-memory puts into X windows
+  libyuv-dev libxcb-shm0-dev
   # map page
   libwebkit2gtk-4.1-dev libjs-leaflet
   # sample card, headless display and synthetic input for tests

@@ -27,8 +27,9 @@ size_t PackedDib32Size(int width, int height) {
     }
     const uint64_t pixels = static_cast<uint64_t>(width) * static_cast<uint64_t>(height) * kBytesPerPixel32;
     const uint64_t total = pixels + kBitmapInfoHeaderSize;
-    // A DIB's fields are 32-bit; anything larger cannot be described.
-    if (total > std::numeric_limits<uint32_t>::max() - kBmpFileHeaderSize) {
+    // Sizes travel as 32-bit signed lengths (the image interface's LONG);
+    // anything larger cannot be handed out.
+    if (total > static_cast<uint64_t>(std::numeric_limits<int32_t>::max())) {
         return 0;
     }
     return static_cast<size_t>(total);

@@ -15,7 +15,7 @@ inline constexpr size_t kBmpFileHeaderSize = 14;
 inline constexpr size_t kBitCountOffset = 14;
 
 // Bytes of a packed 32-bit DIB of the given size: header plus pixels; 0 when
-// the size is not positive or does not fit.
+// the size is not positive or the DIB would pass INT32_MAX bytes.
 size_t PackedDib32Size(int width, int height);
 
 // Writes the 40-byte information header of a 32-bit bottom-up DIB (BI_RGB)

@@ -12,6 +12,7 @@
 #include <mutex>
 #include <utility>
 
+#include "platform/media/MediaLog.h"
 #include "platform/media/WindowBridge.h"
 
 namespace ostrel::media {
@@ -211,7 +212,6 @@ void CGstFilterGraph::Shutdown() {
         std::lock_guard<std::mutex> lock(m_windowMutex);
         owner = std::exchange(m_owner, nullptr);
     }
-    m_frames->SetRepaintHook(nullptr);
     if (owner != nullptr) {
         GetWindowBridge()->DetachVideo(owner, m_frames.get());
     }
@@ -365,15 +365,25 @@ HRESULT CGstFilterGraph::SetPositions(LONGLONG* current, DWORD currentFlags, LON
     if (!Alive() || m_still.load()) {
         return VFW_E_WRONG_STATE;
     }
-    // A key-frame seek goes to the key frame nearest the target: fast, and
-    // close enough for jumps and slider drags. The transport-stream demuxer
-    // has no index and lands a second or two before the target, later than
-    // an accurate seek would show its frame, so there every seek is accurate.
-    const bool keyFrame = (currentFlags & AM_SEEKING_SeekToKeyFrame) != 0 && !m_transportStream.load();
-    const auto flags = static_cast<GstSeekFlags>(
-        GST_SEEK_FLAG_FLUSH | (keyFrame ? (GST_SEEK_FLAG_KEY_UNIT | GST_SEEK_FLAG_SNAP_NEAREST) : GST_SEEK_FLAG_ACCURATE));
     const gint64 ns = target * kNanosecondsPerReferenceTime + m_startOffset.load();
-    if (!gst_element_seek_simple(m_pipeline, GST_FORMAT_TIME, flags, ns)) {
+    const bool keyFrame = (currentFlags & AM_SEEKING_SeekToKeyFrame) != 0;
+    bool sought = false;
+    if (keyFrame && m_transportStream.load()) {
+        // No index to find the key frame in: the seeker looks for it.
+        sought = m_keyFrames.Seek(m_pipeline, ns);
+        if (!sought) {
+            LogMediaLine("no key frame found before %" G_GINT64_FORMAT " ns; seeking accurately", ns);
+        }
+    } else if (keyFrame) {
+        // The demuxer's index has the key frame at or before the target.
+        sought = gst_element_seek_simple(m_pipeline, GST_FORMAT_TIME,
+                                         static_cast<GstSeekFlags>(GST_SEEK_FLAG_FLUSH | GST_SEEK_FLAG_KEY_UNIT |
+                                                                   GST_SEEK_FLAG_SNAP_BEFORE),
+                                         ns) == TRUE;
+    }
+    if (!sought && !gst_element_seek_simple(m_pipeline, GST_FORMAT_TIME,
+                                            static_cast<GstSeekFlags>(GST_SEEK_FLAG_FLUSH | GST_SEEK_FLAG_ACCURATE),
+                                            ns)) {
         return E_FAIL;
     }
     m_lastPosition.store(target);
@@ -392,21 +402,17 @@ HRESULT CGstFilterGraph::put_Owner(OAHWND owner) {
     }
     auto bridge = GetWindowBridge();
     if (oldOwner != nullptr && oldOwner != newOwner) {
-        m_frames->SetRepaintHook(nullptr);
         bridge->DetachVideo(oldOwner, m_frames.get());
     }
     if (newOwner != nullptr && newOwner != oldOwner) {
-        m_frames->SetRepaintHook([newOwner] { GetWindowBridge()->RequestRepaint(newOwner); });
         bridge->AttachVideo(newOwner, m_frames);
     }
     return S_OK;
 }
 
-HRESULT CGstFilterGraph::put_WindowStyle(LONG style) {
-    std::lock_guard<std::mutex> lock(m_windowMutex);
-    m_style = style;
-    return S_OK;
-}
+// The video's window is always a child of its owner that clips its siblings,
+// whatever style is asked for.
+HRESULT CGstFilterGraph::put_WindowStyle(LONG) { return S_OK; }
 
 HRESULT CGstFilterGraph::put_Visible(LONG visible) {
     HWND owner = nullptr;
@@ -435,12 +441,9 @@ HRESULT CGstFilterGraph::SetWindowPosition(LONG left, LONG top, LONG width, LONG
     if (width < 0 || height < 0) {
         return E_INVALIDARG;
     }
-    const RECT rect{left, top, left + width, top + height};
-    {
-        std::lock_guard<std::mutex> lock(m_windowMutex);
-        m_rect = rect;
-    }
-    m_frames->SetRect(rect);
+    // Until the owner's window is resized, which places the picture over its
+    // whole client area again.
+    m_frames->SetRect(RECT{left, top, left + width, top + height});
     return S_OK;
 }
 
@@ -488,29 +491,38 @@ HRESULT CGstFilterGraph::GetCurrentImage(LONG* bufferSize, LONG* image) {
     return S_OK;
 }
 
+// Every callback from GStreamer runs its body under a catch-all: nothing may
+// unwind into GStreamer's C code. What failed is dropped with a log line.
 GstBusSyncReply CGstFilterGraph::OnBusMessage(GstBus*, GstMessage* message, gpointer self) {
-    auto* graph = static_cast<CGstFilterGraph*>(self);
-    const auto identity = static_cast<LONG_PTR>(graph->m_identity);
+    try {
+        static_cast<CGstFilterGraph*>(self)->HandleBusMessage(message);
+    } catch (...) {
+        LogMediaLine("bus message dropped: its handler failed");
+    }
+    return GST_BUS_DROP;
+}
+
+void CGstFilterGraph::HandleBusMessage(GstMessage* message) {
+    const auto identity = static_cast<LONG_PTR>(m_identity);
     switch (GST_MESSAGE_TYPE(message)) {
         case GST_MESSAGE_EOS: {
             {
-                std::lock_guard<std::mutex> lock(graph->m_eosMutex);
-                graph->m_eosSeen = true;
+                std::lock_guard<std::mutex> lock(m_eosMutex);
+                m_eosSeen = true;
             }
-            graph->m_eosCv.notify_all();
+            m_eosCv.notify_all();
             // A still picture stays on screen until the slideshow moves on.
-            if (!graph->m_still.load()) {
-                graph->m_events.Push(EC_COMPLETE, S_OK, identity);
+            if (!m_still.load()) {
+                m_events.Push(EC_COMPLETE, S_OK, identity);
             }
             break;
         }
         case GST_MESSAGE_ERROR:
-            graph->m_events.Push(EC_ERRORABORT, E_FAIL, identity);
+            m_events.Push(EC_ERRORABORT, E_FAIL, identity);
             break;
         default:
             break;
     }
-    return GST_BUS_DROP;
 }
 
 bool CGstFilterGraph::WaitForEndOfStreamForTesting(std::chrono::milliseconds timeout) {
@@ -519,37 +531,54 @@ bool CGstFilterGraph::WaitForEndOfStreamForTesting(std::chrono::milliseconds tim
 }
 
 void CGstFilterGraph::OnElementSetup(GstElement*, GstElement* element, gpointer self) {
+    try {
+        static_cast<CGstFilterGraph*>(self)->HandleElementSetup(element);
+    } catch (...) {
+        LogMediaLine("element set-up skipped: its handler failed");
+    }
+}
+
+void CGstFilterGraph::HandleElementSetup(GstElement* element) {
     GstElementFactory* factory = gst_element_get_factory(element);
     if (factory == nullptr) {
         return;
     }
     const gchar* name = GST_OBJECT_NAME(factory);
     if (std::strcmp(name, "typefind") == 0) {
-        g_signal_connect(element, "have-type", G_CALLBACK(OnHaveType), self);
+        g_signal_connect(element, "have-type", G_CALLBACK(OnHaveType), this);
+    } else if (std::strcmp(name, "h264parse") == 0 || std::strcmp(name, "h265parse") == 0) {
+        m_keyFrames.Watch(element);
     } else if (std::strncmp(name, "avdec_", 6) == 0 && HasProperty(element, "output-corrupt")) {
-        // After a key-frame seek that lands between key frames, show the next
-        // clean frame instead of grey garbage.
+        // A decoder that starts between key frames shows the next clean frame
+        // instead of grey garbage.
         g_object_set(element, "output-corrupt", FALSE, nullptr);
     }
 }
 
 void CGstFilterGraph::OnHaveType(GstElement*, guint, GstCaps* caps, gpointer self) {
+    try {
+        static_cast<CGstFilterGraph*>(self)->HandleHaveType(caps);
+    } catch (...) {
+        LogMediaLine("stream type ignored: its handler failed");
+    }
+}
+
+void CGstFilterGraph::HandleHaveType(GstCaps* caps) {
     const GstStructure* s = caps != nullptr && gst_caps_get_size(caps) > 0 ? gst_caps_get_structure(caps, 0) : nullptr;
     if (s == nullptr) {
         return;
     }
-    auto* graph = static_cast<CGstFilterGraph*>(self);
     if (g_str_has_prefix(gst_structure_get_name(s), "image/")) {
-        graph->m_still.store(true);
+        m_still.store(true);
     } else if (gst_structure_has_name(s, "video/mpegts")) {
-        graph->m_transportStream.store(true);
+        m_transportStream.store(true);
     }
 }
 
 GstFlowReturn CGstFilterGraph::OnNewSample(GstElement* sink, gpointer self) {
     GstSample* sample = gst_app_sink_pull_sample(GST_APP_SINK(sink));
     if (sample != nullptr) {
-        static_cast<CGstFilterGraph*>(self)->m_frames->PushSample(sample);
+        static_cast<CGstFilterGraph*>(self)->HandleSample(sample);
         gst_sample_unref(sample);
     }
     return GST_FLOW_OK;
@@ -558,10 +587,19 @@ GstFlowReturn CGstFilterGraph::OnNewSample(GstElement* sink, gpointer self) {
 GstFlowReturn CGstFilterGraph::OnNewPreroll(GstElement* sink, gpointer self) {
     GstSample* sample = gst_app_sink_pull_preroll(GST_APP_SINK(sink));
     if (sample != nullptr) {
-        static_cast<CGstFilterGraph*>(self)->m_frames->PushSample(sample);
+        static_cast<CGstFilterGraph*>(self)->HandleSample(sample);
         gst_sample_unref(sample);
     }
     return GST_FLOW_OK;
+}
+
+void CGstFilterGraph::HandleSample(GstSample* sample) {
+    // A frame that cannot be shown is skipped; playback goes on.
+    try {
+        m_frames->PushSample(sample);
+    } catch (...) {
+        LogMediaLine("frame dropped: showing it failed");
+    }
 }
 
 GstPadProbeReturn CGstFilterGraph::OnSinkQuery(GstPad*, GstPadProbeInfo* info, gpointer) {

@@ -4,8 +4,10 @@
 //
 // Video reaches the screen through an appsink: the decoder's own frames
 // (playbin's native-video flag, so no converter is inserted in front of the
-// sink) go into a CVideoFrameStore, which scales them once to the panel size
-// for a 1:1 paint and keeps the native frame for snapshots. Audio goes to the
+// sink) go into a CVideoFrameStore, which converts each once, on the
+// streaming thread, into the image the owner's video output shows, and keeps
+// the native frame for snapshots. Key-frame seeks land on the key frame at or
+// before the target, in transport streams too (CKeyFrameSeeker). Audio goes to the
 // default audio sink, or to a clocked fake sink on a machine without audio.
 // Bus messages are taken on the posting thread (a sync handler): end of
 // stream becomes EC_COMPLETE and an error EC_ERRORABORT, each carrying the
@@ -25,6 +27,7 @@
 
 #include "platform/media/Facets.h"
 #include "platform/media/FilterGraphFactory.h"
+#include "platform/media/KeyFrameSeeker.h"
 #include "platform/media/MediaEventQueue.h"
 #include "platform/media/VideoFrameStore.h"
 
@@ -85,6 +88,11 @@ private:
     static GstFlowReturn OnNewSample(GstElement* sink, gpointer self);
     static GstFlowReturn OnNewPreroll(GstElement* sink, gpointer self);
     static GstPadProbeReturn OnSinkQuery(GstPad* pad, GstPadProbeInfo* info, gpointer self);
+    // The callbacks' bodies; the callbacks above catch what they throw.
+    void HandleBusMessage(GstMessage* message);
+    void HandleElementSetup(GstElement* element);
+    void HandleHaveType(GstCaps* caps);
+    void HandleSample(GstSample* sample);
 
     void TearDownPipeline();  // m_stateMutex held
     GstElement* RefPipeline() const;
@@ -114,11 +122,11 @@ private:
     std::condition_variable m_eosCv;
     bool m_eosSeen = false;
 
+    CKeyFrameSeeker m_keyFrames;
+
     std::mutex m_windowMutex;
     HWND m_owner = nullptr;
-    LONG m_style = 0;
     bool m_visible = true;
-    RECT m_rect{};
 };
 
 }  // namespace ostrel::media

@@ -4,102 +4,81 @@
 //
 // The streaming thread hands in every decoded frame (PushSample). The store
 // keeps a reference to the latest one at its native size and format, which is
-// what a snapshot converts, and, while the video is visible, converts it into
-// a BGRx copy at the panel's size that the owner window paints 1:1. The copy
-// is made outside the lock and swapped in under it; the painter reads it under
-// the same short lock. GTK is never touched here.
+// what a snapshot converts, and, while the video is shown, converts it once,
+// straight into the output's next image at the panel's size, and has the
+// output show it. No other thread copies the frame; nothing waits for the UI
+// thread. GTK is never touched here.
 
 #include <gst/gst.h>
-#include <gst/video/video.h>
 
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
-#include <functional>
+#include <memory>
 #include <mutex>
-#include <vector>
 
+#include "platform/media/PanelScaler.h"
+#include "platform/media/VideoOutput.h"
 #include "platform/ui/WinTypes.h"
 
 namespace ostrel::media {
 
 class CVideoFrameStore {
 public:
-    // A panel-size frame as the painter sees it: BGRx rows, top-down, which
-    // is cairo's CAIRO_FORMAT_RGB24 in memory.
-    struct PanelFrame {
-        const uint8_t* pixels = nullptr;
-        int stride = 0;
-        int width = 0;
-        int height = 0;
-        RECT target{};  // where it goes in the owner's client area
-    };
-
     CVideoFrameStore();
     ~CVideoFrameStore();
     CVideoFrameStore(const CVideoFrameStore&) = delete;
     CVideoFrameStore& operator=(const CVideoFrameStore&) = delete;
 
-    // Called (on the streaming thread or the caller of SetTarget) when a new
-    // panel frame is ready and no repaint is pending; it must not wait.
-    void SetRepaintHook(std::function<void()> hook);
+    // The output frames are shown in; null for none. Once the call returns
+    // the old output is not called any more. A new output that can show the
+    // frame gets the frame held at once. Any thread.
+    void SetOutput(std::shared_ptr<IVideoOutput> output);
 
-    // Where and whether the video is shown. A visible target of a new size
-    // converts the frame held, so a paused video repaints at once. Any thread.
-    void SetTarget(const RECT& target, bool visible);
+    // Where the picture goes in the output's window and whether it is shown:
+    // the graph's own visibility (SetVisible) and the window's (SetShown,
+    // mapped or not) both count. A change that makes a new picture needed
+    // converts the frame held at once, so a paused video repaints. Any thread.
     void SetRect(const RECT& target);
     void SetVisible(bool visible);
+    void SetShown(bool shown);
+
+    // Shows the frame held again, converted anew (the output's window was
+    // made again). Any thread.
+    void Refresh();
 
     // Streaming thread. The sample is referenced, not copied.
     void PushSample(GstSample* sample);
 
-    // Paints through fn under the lock; false (fn not called) when there is no
-    // panel frame. Clears the pending repaint. Owner window's thread.
-    bool Paint(const std::function<void(const PanelFrame&)>& fn);
-
-    // Native size of the latest frame; false before the first one.
+    // Native size of the latest frame; false before the first one. Any thread.
     bool NativeSize(int* width, int* height) const;
 
     // Packed 32-bit bottom-up DIB of the latest frame at native size: its size
-    // in bytes (0 without a frame), and the image itself. CopyDib fails when
-    // capacity is too small or there is no frame.
+    // in bytes (0 without a frame, or for a frame too large to describe), and
+    // the image itself. CopyDib fails when capacity is too small or there is
+    // no frame. Any thread.
     size_t DibSize() const;
     bool CopyDib(uint8_t* out, size_t capacity, size_t* written);
 
-    // Forgets every frame (the panel copy included).
+    // Forgets every frame. Any thread.
     void Clear();
 
+    // Frames converted for the panel so far.
     uint64_t PanelFramesForTesting() const { return m_panelFrames.load(); }
 
 private:
-    // Scales and converts frames to BGRx; keeps its converters while the
-    // formats stay the same.
-    struct Converter {
-        GstVideoConverter* scale = nullptr;   // to the target size, in the source format
-        GstVideoConverter* colour = nullptr;  // to BGRx
-        GstVideoInfo in{};
-        GstVideoInfo mid{};
-        GstVideoInfo out{};
-        std::vector<uint8_t> midPixels;
-        ~Converter();
-        void Reset();
-        // Converts frame into a BGRx buffer of the given size and stride.
-        bool Convert(GstSample* sample, uint8_t* dest, int width, int height, int stride);
-    };
+    // Converts the held frame into the output; false when nothing was shown.
+    bool ShowHeld();  // m_convertMutex held
+    void Retarget(const RECT& target, bool visible, bool shown);
 
-    // Converts the held frame for the panel; false when nothing was made.
-    bool ConvertHeld();  // m_convertMutex held
-    void RequestRepaint();
-
-    std::function<void()> m_repaintHook;
-
-    // m_convertMutex serialises conversions (streaming thread and SetTarget);
-    // m_mutex guards the fields the painter and readers see. Order: convert
-    // mutex first.
+    // m_convertMutex serialises conversions and calls into the output
+    // (streaming thread, the callers of SetRect/SetVisible/SetShown/SetOutput,
+    // snapshots); m_mutex guards the fields readers see. Order: convert mutex
+    // first.
     std::mutex m_convertMutex;
-    Converter m_panelConverter;
-    Converter m_dibConverter;
-    std::vector<uint8_t> m_back;
+    CPanelScaler m_panelScaler;
+    CPanelScaler m_dibScaler;
+    std::shared_ptr<IVideoOutput> m_output;
 
     mutable std::mutex m_mutex;
     GstSample* m_sample = nullptr;
@@ -107,11 +86,8 @@ private:
     int m_nativeHeight = 0;
     RECT m_target{};
     bool m_visible = true;
-    std::vector<uint8_t> m_front;
-    int m_frontWidth = 0;
-    int m_frontHeight = 0;
+    bool m_shown = true;
 
-    std::atomic<bool> m_repaintPending{false};
     std::atomic<uint64_t> m_panelFrames{0};
 };
 

@@ -8,11 +8,9 @@ namespace {
 class CNullWindowBridge final : public IWindowBridge {
 public:
     bool PostMessage(HWND, UINT, WPARAM, LPARAM) override { return false; }
-    bool GetClientRect(HWND, RECT*) override { return false; }
     void AttachVideo(HWND, std::shared_ptr<CVideoFrameStore>) override {}
     void DetachVideo(HWND, const CVideoFrameStore*) override {}
     void ShowVideo(HWND, bool) override {}
-    void RequestRepaint(HWND) override {}
 };
 
 GuardedRef<IWindowBridge>& Bridge() {

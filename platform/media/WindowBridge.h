@@ -16,23 +16,19 @@ public:
     virtual ~IWindowBridge() = default;
     // Any thread; never waits for the UI thread.
     virtual bool PostMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) = 0;
-    // The client rectangle of a window. Any thread.
-    virtual bool GetClientRect(HWND hwnd, RECT* rect) = 0;
-    // The owner window starts or stops drawing the frames of this store.
-    // Called from the thread that builds or tears down the graph.
+    // The owner window starts or stops showing the frames of this store: the
+    // bridge gives the store an output over the owner's client area, which
+    // follows the owner's position, size and visibility. Any thread; never
+    // waits for the UI thread.
     virtual void AttachVideo(HWND owner, std::shared_ptr<CVideoFrameStore> frames) = 0;
     virtual void DetachVideo(HWND owner, const CVideoFrameStore* frames) = 0;
     // Shows or hides the video over the owner window. Any thread.
     virtual void ShowVideo(HWND owner, bool visible) = 0;
-    // Asks the owner window to repaint its video from the store. Any thread
-    // (GStreamer streaming threads included); never waits.
-    virtual void RequestRepaint(HWND owner) = 0;
 };
 
-// The bridge in use. Any thread. Until one is installed it is the window
-// layer's bridge where the library is built with the window layer and that
-// bridge has been installed (InstallWindowLayerBridge), else a bridge that
-// does nothing (posts fail, no client rectangle).
+// The bridge in use. Any thread. Until one is installed (SetWindowBridge, or
+// InstallWindowLayerBridge of the window layer's bridge), a bridge that does
+// nothing (posts fail, no video is shown).
 std::shared_ptr<IWindowBridge> GetWindowBridge();
 void SetWindowBridge(std::shared_ptr<IWindowBridge> bridge);
 

@@ -1,114 +1,58 @@
 #include "platform/media/ui/WindowLayerBridge.h"
 
-#include <cstring>
+#include <glib-unix.h>
+
 #include <functional>
 #include <map>
 #include <memory>
-#include <mutex>
+#include <string>
 #include <utility>
 
+#include "platform/media/MediaLog.h"
 #include "platform/media/VideoFrameStore.h"
 #include "platform/media/WindowBridge.h"
+#include "platform/media/x11/XcbVideoOutput.h"
+#include "platform/ui/core/Backend.h"
 #include "platform/ui/core/WinApi.h"
-#include "platform/ui/gdi/Gdi.h"
+#include "platform/ui/gtk/GtkBackend.h"
 
 namespace ostrel::media {
 namespace {
 
 constexpr const char* kDispatchClass = "OstrelMediaDispatch";
-constexpr const char* kVideoClass = "OstrelVideoWindow";
 // Runs the std::function<void()> in wParam on the UI thread (dispatch window).
 constexpr UINT kMsgRun = WM_APP + 0x301;
-// A new frame is ready (video window).
-constexpr UINT kMsgFrame = WM_APP + 0x302;
-constexpr DWORD kVideoStyle = WS_CHILD | WS_CLIPSIBLINGS | WS_VISIBLE;
 
-// What a video window keeps; owned through GWLP_USERDATA, UI thread only.
-struct VideoWindowData {
+// One owner's video: its frames, the X output they are put through, and the
+// native child window the output draws into. UI thread only.
+struct Video {
     std::shared_ptr<CVideoFrameStore> frames;
-    HBITMAP bitmap = nullptr;
-    int bitmapWidth = 0;
-    int bitmapHeight = 0;
+    std::shared_ptr<CXcbVideoOutput> output;
+    GtkWidget* child = nullptr;
+    guint eventWatch = 0;  // the main loop's watch on the output's connection
+    bool visible = true;
+
+    ~Video() {
+        if (eventWatch != 0) {
+            g_source_remove(eventWatch);
+        }
+        // No frame reaches the output once the store lets go of it; the
+        // window goes after the output has let go of it (unrealize).
+        frames->SetOutput(nullptr);
+        if (child != nullptr) {
+            ui::core::DetachNativeChild(child);
+            ui::gtk::DestroyDrawingChild(child);
+        }
+    }
 };
 
-void PaintVideo(HWND hwnd, VideoWindowData& data) {
-    PAINTSTRUCT ps{};
-    HDC dc = BeginPaint(hwnd, &ps);
-    if (dc == nullptr) {
-        return;
-    }
-    RECT client{};
-    GetClientRect(hwnd, &client);
-    bool painted = false;
-    if (data.frames) {
-        painted = data.frames->Paint([&](const CVideoFrameStore::PanelFrame& frame) {
-            if (data.bitmap == nullptr || data.bitmapWidth != frame.width || data.bitmapHeight != frame.height) {
-                if (data.bitmap != nullptr) {
-                    DeleteObject(data.bitmap);
-                }
-                data.bitmap = CreateCompatibleBitmap(dc, frame.width, frame.height);
-                data.bitmapWidth = frame.width;
-                data.bitmapHeight = frame.height;
-            }
-            BITMAP info{};
-            if (data.bitmap == nullptr || GetObject(data.bitmap, sizeof info, &info) == 0 || info.bmBits == nullptr) {
-                return;
-            }
-            // BGRx with x = 0xFF is an opaque premultiplied ARGB32 pixel.
-            auto* dest = static_cast<uint8_t*>(info.bmBits);
-            const size_t rowBytes = static_cast<size_t>(frame.width) * 4;
-            for (int y = 0; y < frame.height; ++y) {
-                std::memcpy(dest + static_cast<size_t>(y) * static_cast<size_t>(info.bmWidthBytes),
-                            frame.pixels + static_cast<size_t>(y) * static_cast<size_t>(frame.stride), rowBytes);
-            }
-            GdiBitmapPixelsChanged(data.bitmap);
-            HDC memory = CreateCompatibleDC(dc);
-            HGDIOBJ old = SelectObject(memory, data.bitmap);
-            BitBlt(dc, frame.target.left, frame.target.top, frame.width, frame.height, memory, 0, 0, SRCCOPY);
-            SelectObject(memory, old);
-            DeleteDC(memory);
-        });
-    }
-    if (!painted) {
-        FillSolidRect(dc, &client, RGB(0, 0, 0));
-    }
-    EndPaint(hwnd, &ps);
-}
-
-LRESULT VideoWindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
-    auto* data = reinterpret_cast<VideoWindowData*>(GetWindowLongPtr(hwnd, GWLP_USERDATA));
-    switch (msg) {
-        case kMsgFrame:
-            InvalidateRect(hwnd, nullptr, FALSE);
-            return 0;
-        case WM_ERASEBKGND:
-            return 1;  // the paint covers everything
-        case WM_PAINT:
-            if (data != nullptr) {
-                PaintVideo(hwnd, *data);
-                return 0;
-            }
-            break;
-        case WM_SIZE:
-            if (data != nullptr && data->frames) {
-                data->frames->SetRect(RECT{0, 0, LOWORD(static_cast<DWORD_PTR>(lParam)),
-                                           HIWORD(static_cast<DWORD_PTR>(lParam))});
-            }
-            return 0;
-        case WM_NCDESTROY:
-            if (data != nullptr) {
-                if (data->bitmap != nullptr) {
-                    DeleteObject(data->bitmap);
-                }
-                SetWindowLongPtr(hwnd, GWLP_USERDATA, 0);
-                delete data;
-            }
-            break;
-        default:
-            break;
-    }
-    return DefWindowProc(hwnd, msg, wParam, lParam);
-}
+// What the bridge's UI-thread tasks work on. Tasks hold it weakly; the bridge
+// hands its own reference to the UI thread when it goes, so it is destroyed
+// there (it destroys widgets).
+struct BridgeState {
+    HWND dispatch = nullptr;
+    std::map<HWND, std::unique_ptr<Video>> videos;  // UI thread only
+};
 
 LRESULT DispatchWindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     if (msg == kMsgRun) {
@@ -121,116 +65,117 @@ LRESULT DispatchWindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
 
 void ReleaseTask(WPARAM wParam, LPARAM) { delete reinterpret_cast<std::function<void()>*>(wParam); }
 
+void RunOnUiThread(HWND dispatch, std::function<void()> task) {
+    auto* payload = new std::function<void()>(std::move(task));
+    PostMessageOwned(dispatch, kMsgRun, reinterpret_cast<WPARAM>(payload), 0, ReleaseTask);
+}
+
+// The events of the video's native child, wired to its output and frames.
+ui::gtk::DrawingChildEvents EventsFor(Video* video) {
+    ui::gtk::DrawingChildEvents events;
+    events.window = [video](unsigned long xid) {
+        video->output->SetHost(static_cast<uint32_t>(xid));
+        if (xid != 0) {
+            video->frames->Refresh();
+        }
+    };
+    events.resized = [video](int width, int height) {
+        video->output->SetSize(width, height);
+        video->frames->SetRect(RECT{0, 0, width, height});
+    };
+    events.shown = [video](bool mapped) { video->frames->SetShown(mapped); };
+    return events;
+}
+
+// The output's connection has events (its window lost pixels): UI thread.
+gboolean OnOutputEvents(gint, GIOCondition, gpointer data) {
+    try {
+        static_cast<Video*>(data)->output->HandleEvents();
+    } catch (...) {
+        LogMediaLine("video window events dropped: their handler failed");
+    }
+    return G_SOURCE_CONTINUE;
+}
+
+// UI thread: makes the owner's video window and starts showing the frames.
+void Attach(BridgeState& state, HWND owner, std::shared_ptr<CVideoFrameStore> frames, bool visible) {
+    state.videos.erase(owner);
+    if (!IsWindow(owner)) {
+        return;
+    }
+    const std::string display = ui::gtk::DisplayName();
+    if (display.empty()) {
+        return;  // no X display: nothing to show the video in
+    }
+    auto output = CXcbVideoOutput::Connect(display);
+    if (output == nullptr) {
+        return;
+    }
+    auto video = std::make_unique<Video>();
+    video->frames = std::move(frames);
+    video->output = std::move(output);
+    video->visible = visible;
+    video->eventWatch = g_unix_fd_add(video->output->EventDescriptor(), G_IO_IN, OnOutputEvents, video.get());
+    video->child = ui::gtk::CreateDrawingChild(EventsFor(video.get()));
+    ui::gtk::SetDrawingChildHidden(video->child, !visible);
+    video->frames->SetOutput(video->output);
+    ui::core::AttachNativeChild(owner, video->child);
+    state.videos[owner] = std::move(video);
+}
+
 class CWindowLayerBridge final : public IWindowBridge {
 public:
-    explicit CWindowLayerBridge(HWND dispatch) : m_dispatch(dispatch) {}
+    explicit CWindowLayerBridge(HWND dispatch) : m_state(std::make_shared<BridgeState>()) {
+        m_state->dispatch = dispatch;
+    }
+    ~CWindowLayerBridge() override {
+        // The last reference goes on the UI thread, where the videos' windows
+        // may be destroyed.
+        const HWND dispatch = m_state->dispatch;
+        RunOnUiThread(dispatch, [state = std::move(m_state)]() mutable { state.reset(); });
+    }
+    CWindowLayerBridge(const CWindowLayerBridge&) = delete;
+    CWindowLayerBridge& operator=(const CWindowLayerBridge&) = delete;
 
     bool PostMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) override {
         return ::PostMessage(hwnd, msg, wParam, lParam) != FALSE;
     }
-    // The window layer answers geometry on its own thread only; the video
-    // window takes its size there instead (WM_SIZE).
-    bool GetClientRect(HWND, RECT*) override { return false; }
 
     void AttachVideo(HWND owner, std::shared_ptr<CVideoFrameStore> frames) override {
-        {
-            std::lock_guard<std::mutex> lock(m_mutex);
-            m_pending[owner] = frames.get();
-            m_visible[owner] = true;
-        }
-        RunOnUiThread([this, owner, frames = std::move(frames)] {
-            if (!IsWindow(owner)) {
-                return;
-            }
-            RECT client{};
-            ::GetClientRect(owner, &client);
-            HWND video = CreateWindowEx(0, kVideoClass, "", kVideoStyle, 0, 0, client.right, client.bottom, owner,
-                                        nullptr, nullptr, nullptr);
-            if (video == nullptr) {
-                return;
-            }
-            auto* data = new VideoWindowData{frames};
-            SetWindowLongPtr(video, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(data));
-            frames->SetRect(RECT{0, 0, client.right, client.bottom});
-            std::lock_guard<std::mutex> lock(m_mutex);
-            const auto it = m_pending.find(owner);
-            if (it == m_pending.end() || it->second != frames.get()) {
-                DestroyWindow(video);  // detached before it was made
-                return;
-            }
-            m_pending.erase(it);
-            m_videos[owner] = {video, frames.get()};
-            if (!m_visible[owner]) {
-                ShowWindow(video, SW_HIDE);
-            }
-        });
+        Post([owner, frames = std::move(frames)](BridgeState& state) { Attach(state, owner, frames, true); });
     }
 
     void DetachVideo(HWND owner, const CVideoFrameStore* frames) override {
-        HWND video = nullptr;
-        {
-            std::lock_guard<std::mutex> lock(m_mutex);
-            if (auto it = m_pending.find(owner); it != m_pending.end() && it->second == frames) {
-                m_pending.erase(it);
-            }
-            if (auto it = m_videos.find(owner); it != m_videos.end() && it->second.frames == frames) {
-                video = it->second.hwnd;
-                m_videos.erase(it);
-            }
-        }
-        if (video != nullptr) {
-            RunOnUiThread([video] { DestroyWindow(video); });
-        }
-    }
-
-    void ShowVideo(HWND owner, bool visible) override {
-        {
-            std::lock_guard<std::mutex> lock(m_mutex);
-            m_visible[owner] = visible;
-        }
-        RunOnUiThread([this, owner, visible] {
-            HWND video = nullptr;
-            {
-                std::lock_guard<std::mutex> lock(m_mutex);
-                if (auto it = m_videos.find(owner); it != m_videos.end()) {
-                    video = it->second.hwnd;
-                }
-            }
-            if (video != nullptr) {
-                ShowWindow(video, visible ? SW_SHOW : SW_HIDE);
+        Post([owner, frames](BridgeState& state) {
+            auto it = state.videos.find(owner);
+            if (it != state.videos.end() && it->second->frames.get() == frames) {
+                state.videos.erase(it);
             }
         });
     }
 
-    void RequestRepaint(HWND owner) override {
-        HWND video = nullptr;
-        {
-            std::lock_guard<std::mutex> lock(m_mutex);
-            if (auto it = m_videos.find(owner); it != m_videos.end()) {
-                video = it->second.hwnd;
+    void ShowVideo(HWND owner, bool visible) override {
+        Post([owner, visible](BridgeState& state) {
+            auto it = state.videos.find(owner);
+            if (it != state.videos.end()) {
+                it->second->visible = visible;
+                ui::gtk::SetDrawingChildHidden(it->second->child, !visible);
             }
-        }
-        if (video != nullptr) {
-            ::PostMessage(video, kMsgFrame, 0, 0);
-        }
+        });
     }
 
 private:
-    struct Video {
-        HWND hwnd;
-        const CVideoFrameStore* frames;
-    };
-
-    void RunOnUiThread(std::function<void()> task) {
-        auto* payload = new std::function<void()>(std::move(task));
-        PostMessageOwned(m_dispatch, kMsgRun, reinterpret_cast<WPARAM>(payload), 0, ReleaseTask);
+    // Tasks run in the order they were posted, and only while the bridge's
+    // state is alive.
+    void Post(std::function<void(BridgeState&)> task) {
+        RunOnUiThread(m_state->dispatch, [weak = std::weak_ptr<BridgeState>(m_state), task = std::move(task)] {
+            if (auto state = weak.lock()) {
+                task(*state);
+            }
+        });
     }
 
-    const HWND m_dispatch;
-    std::mutex m_mutex;
-    std::map<HWND, const CVideoFrameStore*> m_pending;  // attach requested, window not made yet
-    std::map<HWND, Video> m_videos;
-    std::map<HWND, bool> m_visible;
+    std::shared_ptr<BridgeState> m_state;
 };
 
 }  // namespace
@@ -239,12 +184,8 @@ bool InstallWindowLayerBridge() {
     WNDCLASS dispatchClass{};
     dispatchClass.lpfnWndProc = DispatchWindowProc;
     dispatchClass.lpszClassName = kDispatchClass;
-    WNDCLASS videoClass{};
-    videoClass.lpfnWndProc = VideoWindowProc;
-    videoClass.lpszClassName = kVideoClass;
     WNDCLASS existing{};
-    if ((!GetClassInfo(nullptr, kDispatchClass, &existing) && RegisterClass(&dispatchClass) == 0) ||
-        (!GetClassInfo(nullptr, kVideoClass, &existing) && RegisterClass(&videoClass) == 0)) {
+    if (!GetClassInfo(nullptr, kDispatchClass, &existing) && RegisterClass(&dispatchClass) == 0) {
         return false;
     }
     // Hidden and never shown: it only receives the bridge's posted tasks.

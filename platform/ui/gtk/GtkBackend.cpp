@@ -375,7 +375,7 @@ void GtkBackend::PlaceNativeChild(void* widget, HWND top, const RECT& rect, bool
         gtk_fixed_move(GTK_FIXED(t->fixed), child, r.left, r.top);
     }
     gtk_widget_set_size_request(child, std::max<LONG>(1, r.right - r.left), std::max<LONG>(1, r.bottom - r.top));
-    gtk_widget_set_visible(child, visible && inside);
+    gtk_widget_set_visible(child, visible && inside && !DrawingChildHidden(child));
     m_children[child] = top;
 }
 

@@ -33,6 +33,9 @@ void Guarded(F&& f) noexcept {
     }
 }
 
+// A drawing child (GtkDrawingChild.cpp) its owner hid: placements leave it hidden.
+bool DrawingChildHidden(GtkWidget* widget);
+
 inline POINT EventPoint(double x, double y) {
     return POINT{static_cast<LONG>(std::floor(x)), static_cast<LONG>(std::floor(y))};
 }

@@ -27,7 +27,6 @@ protected:
     void SetUp() override {
         LogDirTest::SetUp();
         m_bridge = std::make_shared<CFakeWindowBridge>();
-        m_bridge->SetClientRect(kVideo, RECT{0, 0, 320, 240});
         ostrel::media::SetWindowBridge(m_bridge);
         g_hNotifyWnd = kNotify;
         g_hVideoWnd = kVideo;

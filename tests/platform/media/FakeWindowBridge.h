@@ -1,8 +1,8 @@
 #pragma once
 
-// A window bridge for tests: records posted messages and paints every
-// repaint request at once, on the requesting thread, into a copy the test can
-// look at. Waits are bounded by a watchdog time-out, never by sleeps.
+// A window bridge for tests: records posted messages and shows an attached
+// video in memory, on whichever thread converts the frame, where the test
+// can look at it. Waits are bounded by a watchdog time-out, never by sleeps.
 
 #include <chrono>
 #include <condition_variable>
@@ -13,9 +13,84 @@
 #include <vector>
 
 #include "platform/media/VideoFrameStore.h"
+#include "platform/media/VideoOutput.h"
 #include "platform/media/WindowBridge.h"
 
 namespace ostrel::media::testing {
+
+// Frames shown into memory: two images taking turns, as a real output's do.
+class CMemoryVideoOutput final : public IVideoOutput {
+public:
+    static constexpr std::chrono::seconds kWatchdog{30};
+
+    bool BeginFrame(int width, int height, Image* image) override {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        Picture& back = m_pictures[m_front == 0 ? 1 : 0];
+        back.width = width;
+        back.height = height;
+        back.pixels.assign(static_cast<size_t>(width) * static_cast<size_t>(height) * 4, 0);
+        image->pixels = back.pixels.data();
+        image->stride = width * 4;
+        return true;
+    }
+    void EndFrame(bool filled, int, int) override {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        if (filled) {
+            m_front = m_front == 0 ? 1 : 0;
+            ++m_shown;
+        }
+        m_cv.notify_all();
+    }
+
+    uint64_t Shown() const {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        return m_shown;
+    }
+    // Waits until at least n frames have been shown in total.
+    bool WaitForShown(uint64_t n) {
+        std::unique_lock<std::mutex> lock(m_mutex);
+        return m_cv.wait_for(lock, kWatchdog, [&] { return m_shown >= n; });
+    }
+    // The pixel (B, G, R) at x, y of the frame on screen.
+    bool Pixel(int x, int y, uint8_t bgr[3], int* width = nullptr, int* height = nullptr) const {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        if (m_front < 0) {
+            return false;
+        }
+        const Picture& front = m_pictures[m_front];
+        if (x < 0 || y < 0 || x >= front.width || y >= front.height) {
+            return false;
+        }
+        const uint8_t* p = front.pixels.data() + (static_cast<size_t>(y) * static_cast<size_t>(front.width) + static_cast<size_t>(x)) * 4;
+        bgr[0] = p[0];
+        bgr[1] = p[1];
+        bgr[2] = p[2];
+        if (width != nullptr) {
+            *width = front.width;
+        }
+        if (height != nullptr) {
+            *height = front.height;
+        }
+        return true;
+    }
+    // The whole frame on screen, BGRx rows.
+    std::vector<uint8_t> Frame() const {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        return m_front < 0 ? std::vector<uint8_t>() : m_pictures[m_front].pixels;
+    }
+
+private:
+    struct Picture {
+        int width = 0;
+        int height = 0;
+        std::vector<uint8_t> pixels;
+    };
+    mutable std::mutex m_mutex;
+    std::condition_variable m_cv;
+    Picture m_pictures[2];
+    int m_front = 1;  // BeginFrame lends picture 0 first
+    uint64_t m_shown = 0;
+};
 
 class CFakeWindowBridge final : public IWindowBridge {
 public:
@@ -26,7 +101,7 @@ public:
         LPARAM lParam;
     };
 
-    static constexpr std::chrono::seconds kWatchdog{30};
+    static constexpr std::chrono::seconds kWatchdog = CMemoryVideoOutput::kWatchdog;
 
     bool PostMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) override {
         std::lock_guard<std::mutex> lock(m_mutex);
@@ -34,25 +109,12 @@ public:
         m_cv.notify_all();
         return true;
     }
-    bool GetClientRect(HWND hwnd, RECT* rect) override {
-        std::lock_guard<std::mutex> lock(m_mutex);
-        auto it = m_clientRects.find(hwnd);
-        if (it == m_clientRects.end()) {
-            return false;
-        }
-        *rect = it->second;
-        return true;
-    }
     void AttachVideo(HWND owner, std::shared_ptr<CVideoFrameStore> frames) override {
+        frames->SetOutput(m_output);
         std::lock_guard<std::mutex> lock(m_mutex);
         m_attached[owner] = std::move(frames);
     }
     void DetachVideo(HWND owner, const CVideoFrameStore*) override {
-        std::lock_guard<std::mutex> lock(m_mutex);
-        m_attached.erase(owner);
-    }
-    void ShowVideo(HWND, bool) override {}
-    void RequestRepaint(HWND owner) override {
         std::shared_ptr<CVideoFrameStore> frames;
         {
             std::lock_guard<std::mutex> lock(m_mutex);
@@ -60,30 +122,14 @@ public:
             if (it == m_attached.end()) {
                 return;
             }
-            frames = it->second;
+            frames = std::move(it->second);
+            m_attached.erase(it);
         }
-        std::vector<uint8_t> copy;
-        int width = 0;
-        int height = 0;
-        frames->Paint([&](const CVideoFrameStore::PanelFrame& frame) {
-            width = frame.width;
-            height = frame.height;
-            copy.assign(frame.pixels, frame.pixels + static_cast<size_t>(frame.stride) * static_cast<size_t>(frame.height));
-        });
-        std::lock_guard<std::mutex> lock(m_mutex);
-        if (width > 0) {
-            m_painted = std::move(copy);
-            m_paintWidth = width;
-            m_paintHeight = height;
-            ++m_paints;
-        }
-        m_cv.notify_all();
+        frames->SetOutput(nullptr);
     }
+    void ShowVideo(HWND, bool) override {}
 
-    void SetClientRect(HWND hwnd, RECT rect) {
-        std::lock_guard<std::mutex> lock(m_mutex);
-        m_clientRects[hwnd] = rect;
-    }
+    const std::shared_ptr<CMemoryVideoOutput>& Output() const { return m_output; }
     std::vector<Post> Posts() const {
         std::lock_guard<std::mutex> lock(m_mutex);
         return m_posts;
@@ -97,44 +143,13 @@ public:
         std::unique_lock<std::mutex> lock(m_mutex);
         return m_cv.wait_for(lock, kWatchdog, [&] { return m_posts.size() >= n; });
     }
-    // Waits until at least n frames have been painted in total.
-    bool WaitForPaints(uint64_t n) {
-        std::unique_lock<std::mutex> lock(m_mutex);
-        return m_cv.wait_for(lock, kWatchdog, [&] { return m_paints >= n; });
-    }
-    uint64_t Paints() const {
-        std::lock_guard<std::mutex> lock(m_mutex);
-        return m_paints;
-    }
-    // The last painted pixel (B, G, R) at x, y.
-    bool PaintedPixel(int x, int y, uint8_t bgr[3], int* width = nullptr, int* height = nullptr) const {
-        std::lock_guard<std::mutex> lock(m_mutex);
-        if (x < 0 || y < 0 || x >= m_paintWidth || y >= m_paintHeight) {
-            return false;
-        }
-        const uint8_t* p = m_painted.data() + (static_cast<size_t>(y) * static_cast<size_t>(m_paintWidth) + static_cast<size_t>(x)) * 4;
-        bgr[0] = p[0];
-        bgr[1] = p[1];
-        bgr[2] = p[2];
-        if (width != nullptr) {
-            *width = m_paintWidth;
-        }
-        if (height != nullptr) {
-            *height = m_paintHeight;
-        }
-        return true;
-    }
 
 private:
+    const std::shared_ptr<CMemoryVideoOutput> m_output = std::make_shared<CMemoryVideoOutput>();
     mutable std::mutex m_mutex;
     std::condition_variable m_cv;
     std::vector<Post> m_posts;
-    std::map<HWND, RECT> m_clientRects;
     std::map<HWND, std::shared_ptr<CVideoFrameStore>> m_attached;
-    std::vector<uint8_t> m_painted;
-    int m_paintWidth = 0;
-    int m_paintHeight = 0;
-    uint64_t m_paints = 0;
 };
 
 }  // namespace ostrel::media::testing

@@ -76,7 +76,7 @@ TEST_F(GstFilterGraphTest, RecordingFormatsOpenWithDurationAndSize) {
         EXPECT_EQ(240, height);
         EXPECT_FALSE(m_graph->IsStillPicture());
         // The first frame is already on the panel before the graph runs.
-        EXPECT_GE(m_bridge->Paints(), 1u);
+        EXPECT_GE(m_bridge->Output()->Shown(), 1u);
         m_graph->Shutdown();
     }
 }
@@ -86,7 +86,7 @@ TEST_F(GstFilterGraphTest, PositionAdvancesWhilePlayingAndHoldsWhilePaused) {
     const LONGLONG start = Position();
     EXPECT_LT(start, kUnitsPerSecond / 10) << "positions count from the start of the recording";
     ASSERT_EQ(S_OK, m_graph->Run());
-    ASSERT_TRUE(m_bridge->WaitForPaints(m_bridge->Paints() + 15));  // half a second of frames
+    ASSERT_TRUE(m_bridge->Output()->WaitForShown(m_bridge->Output()->Shown() + 15));  // half a second of frames
     const LONGLONG playing = Position();
     EXPECT_GT(playing, start + kUnitsPerSecond / 4);
 
@@ -186,7 +186,7 @@ TEST_F(GstFilterGraphTest, TheIdlePicturePlaysAsABlackStill) {
     m_graph->put_Owner(reinterpret_cast<OAHWND>(kOwner));
     m_graph->SetWindowPosition(0, 0, 64, 48);
     uint8_t bgr[3] = {255, 255, 255};
-    ASSERT_TRUE(m_bridge->PaintedPixel(32, 24, bgr));
+    ASSERT_TRUE(m_bridge->Output()->Pixel(32, 24, bgr));
     EXPECT_EQ(0, bgr[0] + bgr[1] + bgr[2]);
 }
 #endif
@@ -237,7 +237,7 @@ TEST_F(GstFilterGraphTest, CurrentImageIsANativeSizeBottomUpDibOfTheFrameOnScree
         uint8_t bgr[3];
         int width = 0;
         int height = 0;
-        ASSERT_TRUE(m_bridge->PaintedPixel(x / 2, y / 2, bgr, &width, &height));
+        ASSERT_TRUE(m_bridge->Output()->Pixel(x / 2, y / 2, bgr, &width, &height));
         EXPECT_EQ(320, width);
         EXPECT_EQ(240, height);
         EXPECT_NEAR(bars[bar][2], bgr[0], kTolerance);
@@ -258,9 +258,9 @@ TEST_F(GstFilterGraphTest, HiddenVideoIsNotConvertedAndRepaintsWhenShownAgain) {
     OAFilterState state = State_Stopped;
     ASSERT_EQ(S_OK, m_graph->GetState(-1, &state));
     EXPECT_EQ(converted, m_graph->Frames()->PanelFramesForTesting());
-    const uint64_t paints = m_bridge->Paints();
+    const uint64_t paints = m_bridge->Output()->Shown();
     ASSERT_EQ(S_OK, m_graph->put_Visible(OATRUE));
-    EXPECT_EQ(paints + 1, m_bridge->Paints()) << "the paused frame is painted again";
+    EXPECT_EQ(paints + 1, m_bridge->Output()->Shown()) << "the paused frame is painted again";
 }
 
 TEST_F(GstFilterGraphTest, ShutdownDetachesTheOwnerAndStopsNotices) {

@@ -1,0 +1,74 @@
+#pragma once
+
+// Key-frame seeks in streams whose demuxer has no index (MPEG transport
+// streams): lands on the last key frame at or before the target and shows
+// that frame first, without decoding the frames in front of it.
+//
+// The transport-stream demuxer answers an accurate seek by starting a little
+// before the target (about 2.5 s of stream) and leaves it to the decoder to
+// decode everything up to the target. This seeker watches the parser's output
+// (H.264 and H.265 parsers mark key frames) and seeks twice:
+//   1. an accurate seek to the target whose video is only looked at, never
+//      decoded: the parser's output is dropped while the seeker notes the
+//      last key frame at or before the target;
+//   2. an accurate seek to that key frame, with everything in front of it
+//      dropped before the decoder: the decoder starts on the key frame, which
+//      is the segment's first frame, so audio, video and the position all
+//      start there.
+// Each step recognises its own data by the seek's sequence number. Where no
+// parser is watched or no key frame turns up within the demuxer's lead, the
+// caller falls back to an accurate seek.
+//
+// Threads: Watch from GStreamer's element-setup (any thread); Seek from the
+// thread that seeks (one at a time, the graph's state lock held); the probe
+// on streaming threads.
+
+#include <gst/gst.h>
+
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+
+namespace ostrel::media {
+
+class CKeyFrameSeeker {
+public:
+    // How long the first step may take before the seek falls back.
+    static constexpr std::chrono::milliseconds kScoutTimeout{2000};
+
+    CKeyFrameSeeker() = default;
+    CKeyFrameSeeker(const CKeyFrameSeeker&) = delete;
+    CKeyFrameSeeker& operator=(const CKeyFrameSeeker&) = delete;
+
+    // Watches a video parser's output. The probe holds no reference to the
+    // seeker beyond the pipeline's life: the graph tears the pipeline down
+    // (joining its threads) before the seeker goes.
+    void Watch(GstElement* parser);
+    bool Watching() const;
+
+    // Seeks `pipeline` to the last key frame at or before `target` (stream
+    // time, ns). Returns once the second seek is under way; false (nothing
+    // left pending) when the key frame could not be found and the caller
+    // must seek some other way.
+    bool Seek(GstElement* pipeline, gint64 target);
+
+private:
+    enum class Step { Idle, Scout, SkipToKeyFrame };
+
+    static GstPadProbeReturn OnParsed(GstPad* pad, GstPadProbeInfo* info, gpointer self);
+    GstPadProbeReturn OnEvent(GstEvent* event);
+    GstPadProbeReturn OnBuffer(GstBuffer* buffer);
+    bool SendSeek(GstElement* pipeline, gint64 position, Step step);
+
+    mutable std::mutex m_mutex;
+    std::condition_variable m_scouted;
+    bool m_watching = false;
+    Step m_step = Step::Idle;
+    guint32 m_seqnum = GST_SEQNUM_INVALID;
+    bool m_active = false;                          // the step's own segment has arrived
+    GstClockTime m_target = GST_CLOCK_TIME_NONE;    // buffer time of the target / the key frame
+    GstClockTime m_keyFrame = GST_CLOCK_TIME_NONE;  // the last key frame at or before the target
+    bool m_scoutDone = false;
+};
+
+}  // namespace ostrel::media
