@@ -368,13 +368,14 @@ HRESULT CGstFilterGraph::SetPositions(LONGLONG* current, DWORD currentFlags, LON
     const gint64 ns = target * kNanosecondsPerReferenceTime + m_startOffset.load();
     const bool keyFrame = (currentFlags & AM_SEEKING_SeekToKeyFrame) != 0;
     bool sought = false;
-    if (keyFrame && m_transportStream.load()) {
-        // No index to find the key frame in: the seeker looks for it.
+    if (keyFrame && m_keyFrames.Watching()) {
+        // The video's own key frame, found by its parser: a transport stream
+        // has no index, and a QuickTime index snaps to the audio's frames.
         sought = m_keyFrames.Seek(m_pipeline, ns);
         if (!sought) {
             LogMediaLine("no key frame found before %" G_GINT64_FORMAT " ns; seeking accurately", ns);
         }
-    } else if (keyFrame) {
+    } else if (keyFrame && !m_transportStream.load()) {
         // The demuxer's index has the key frame at or before the target.
         sought = gst_element_seek_simple(m_pipeline, GST_FORMAT_TIME,
                                          static_cast<GstSeekFlags>(GST_SEEK_FLAG_FLUSH | GST_SEEK_FLAG_KEY_UNIT |

@@ -1,8 +1,9 @@
 #pragma once
 
-// Key-frame seeks in streams whose demuxer has no index (MPEG transport
-// streams): lands on the last key frame at or before the target and shows
-// that frame first, without decoding the frames in front of it.
+// Key-frame seeks that land on the video's last key frame at or before the
+// target and show that frame first, without decoding the frames in front of
+// it: in MPEG transport streams, whose demuxer has no index, and in QuickTime
+// files, whose demuxer's key-unit seeks snap to the audio's frames.
 //
 // The transport-stream demuxer answers an accurate seek by starting a little
 // before the target (about 2.5 s of stream) and leaves it to the decoder to

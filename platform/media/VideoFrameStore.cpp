@@ -3,6 +3,7 @@
 #include <gst/video/video.h>
 
 #include <cstring>
+#include <memory>
 #include <utility>
 #include <vector>
 
@@ -12,6 +13,11 @@ namespace ostrel::media {
 namespace {
 
 constexpr int kBytesPerPixel = 4;
+
+struct SampleUnref {
+    void operator()(GstSample* sample) const { gst_sample_unref(sample); }
+};
+using SampleRef = std::unique_ptr<GstSample, SampleUnref>;
 
 int Width(const RECT& r) { return r.right - r.left; }
 int Height(const RECT& r) { return r.bottom - r.top; }
@@ -111,23 +117,28 @@ bool CVideoFrameStore::ShowHeld() {
     if (m_output == nullptr) {
         return false;
     }
-    GstSample* sample = nullptr;
+    SampleRef sample;
     RECT target{};
     {
         std::lock_guard<std::mutex> lock(m_mutex);
         if (m_sample == nullptr || !m_visible || !m_shown || Width(m_target) <= 0 || Height(m_target) <= 0) {
             return false;
         }
-        sample = gst_sample_ref(m_sample);
+        sample.reset(gst_sample_ref(m_sample));
         target = m_target;
     }
     IVideoOutput::Image image;
-    bool converted = false;
-    if (m_output->BeginFrame(Width(target), Height(target), &image)) {
-        converted = m_panelScaler.Convert(sample, image.pixels, Width(target), Height(target), image.stride);
-        m_output->EndFrame(converted, target.left, target.top);
+    if (!m_output->BeginFrame(Width(target), Height(target), &image)) {
+        return false;
     }
-    gst_sample_unref(sample);
+    bool converted = false;
+    try {
+        converted = m_panelScaler.Convert(sample.get(), image.pixels, Width(target), Height(target), image.stride);
+    } catch (...) {
+        m_output->EndFrame(false, target.left, target.top);
+        throw;
+    }
+    m_output->EndFrame(converted, target.left, target.top);
     if (converted) {
         m_panelFrames.fetch_add(1, std::memory_order_relaxed);
     }
@@ -158,7 +169,7 @@ bool CVideoFrameStore::CopyDib(uint8_t* out, size_t capacity, size_t* written) {
         return false;
     }
     std::lock_guard<std::mutex> convertLock(m_convertMutex);
-    GstSample* sample = nullptr;
+    SampleRef sample;
     int width = 0;
     int height = 0;
     {
@@ -166,7 +177,7 @@ bool CVideoFrameStore::CopyDib(uint8_t* out, size_t capacity, size_t* written) {
         if (m_sample == nullptr) {
             return false;
         }
-        sample = gst_sample_ref(m_sample);
+        sample.reset(gst_sample_ref(m_sample));
         width = m_nativeWidth;
         height = m_nativeHeight;
     }
@@ -175,7 +186,7 @@ bool CVideoFrameStore::CopyDib(uint8_t* out, size_t capacity, size_t* written) {
     if (ok) {
         const int stride = width * kBytesPerPixel;
         uint8_t* pixels = out + kBitmapInfoHeaderSize;
-        ok = m_dibScaler.Convert(sample, pixels, width, height, stride);
+        ok = m_dibScaler.Convert(sample.get(), pixels, width, height, stride);
         if (ok) {
             // The scaler writes top-down rows; a DIB with a positive height
             // stores the bottom row first.
@@ -193,7 +204,6 @@ bool CVideoFrameStore::CopyDib(uint8_t* out, size_t capacity, size_t* written) {
             }
         }
     }
-    gst_sample_unref(sample);
     return ok;
 }
 

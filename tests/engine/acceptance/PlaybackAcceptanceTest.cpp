@@ -36,6 +36,11 @@
 #include "tests/engine/PathField.h"
 #include "tests/platform/media/MediaFixtures.h"
 
+// Xlib's macros (None, Bool, Status) must not meet the headers above.
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <gdk/gdkx.h>
+
 namespace {
 
 using ostrel::media::testing::Clip;
@@ -190,6 +195,8 @@ protected:
         panel.lpfnWndProc = PanelProc;
         panel.lpszClassName = kPanelClass;
         RegisterClass(&panel);
+        m_x = XOpenDisplay(nullptr);
+        ASSERT_NE(m_x, nullptr);
         ostrel::ui::SetBackend(ostrel::ui::gtk::MakeGtkBackend());
         // The graph draws and posts through the window layer, as in the player.
         ASSERT_TRUE(ostrel::media::InstallWindowLayerBridge());
@@ -216,6 +223,8 @@ protected:
         ostrel::ui::core::ShutdownWindowLayer();
         ostrel::media::SetWindowBridge(nullptr);
         g_host = nullptr;
+        if (m_x != nullptr)
+            XCloseDisplay(m_x);
     }
 
     void StartEngine() {
@@ -257,17 +266,24 @@ protected:
         return duration;
     }
 
-    // The panel's pixels as the window layer drew them, read back from the
-    // host's backing surface.
+    // The panel's pixels as the X server shows them (the video has a window
+    // of its own over the panel), read back from the screen.
     Pixel PanelPixel(int x, int y) const {
-        cairo_surface_t* surface = ostrel::ui::core::GetBackingSurface(m_host);
-        if (surface == nullptr)
+        GtkWindow* window = ostrel::ui::gtk::GetNativeWindow(m_host);
+        GdkWindow* gdk = window ? gtk_widget_get_window(GTK_WIDGET(window)) : nullptr;
+        if (gdk == nullptr)
             return {0xFFFFFFFFu};
-        cairo_surface_flush(surface);
-        const unsigned char* data = cairo_image_surface_get_data(surface);
-        const int stride = cairo_image_surface_get_stride(surface);
-        const auto* row = reinterpret_cast<const uint32_t*>(data + (kPanelRect.top + y) * stride);
-        return {row[kPanelRect.left + x] & 0x00FFFFFFu};
+        int rootX = 0;
+        int rootY = 0;
+        Window child = 0;
+        XTranslateCoordinates(m_x, gdk_x11_window_get_xid(gdk), DefaultRootWindow(m_x), kPanelRect.left + x,
+                              kPanelRect.top + y, &rootX, &rootY, &child);
+        XImage* image = XGetImage(m_x, DefaultRootWindow(m_x), rootX, rootY, 1, 1, AllPlanes, ZPixmap);
+        if (image == nullptr)
+            return {0xFFFFFFFFu};
+        const auto pixel = static_cast<uint32_t>(XGetPixel(image, 0, 0) & 0x00FFFFFFu);
+        XDestroyImage(image);
+        return {pixel};
     }
     // A grid of samples over the panel.
     std::vector<uint32_t> PanelSamples() const {
@@ -292,6 +308,7 @@ protected:
         return colours.size() >= 6;
     }
 
+    Display* m_x = nullptr;
     CMediaPlayerGraph m_graph;
     CTamrikPlayerLogic m_logic{m_graph};
     HostRecord m_record;

@@ -61,6 +61,11 @@ TEST(DibTest, RejectsSizesThatCannotBeDescribed) {
     EXPECT_EQ(0u, PackedDib32Size(0, 480));
     EXPECT_EQ(0u, PackedDib32Size(640, -1));
     EXPECT_EQ(0u, PackedDib32Size(65536, 65536)) << "beyond 32-bit sizes";
+    // The size is handed out as a 32-bit signed length: a DIB just past
+    // INT32_MAX is refused, one just below it is not.
+    EXPECT_EQ(0u, PackedDib32Size(32768, 16384)) << "2^31 bytes of pixels";
+    EXPECT_EQ(0u, PackedDib32Size(1, 536870902)) << "INT32_MAX + 1 bytes in all";
+    EXPECT_EQ(2147483644u, PackedDib32Size(1, 536870901));
 }
 
 }  // namespace

@@ -4,9 +4,12 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cmath>
 #include <cstdlib>
 #include <memory>
+#include <new>
+#include <string>
 #include <vector>
 
 #include "platform/media/Dib.h"
@@ -101,26 +104,38 @@ TEST_F(GstFilterGraphTest, PositionAdvancesWhilePlayingAndHoldsWhilePaused) {
     EXPECT_GE(paused, playing);
 }
 
-// Key frames every second. QuickTime files index their key frames, so the
-// seek lands on the one nearest the target; a transport stream has no index,
-// and its seeks are accurate instead.
-TEST_F(GstFilterGraphTest, KeyFrameSeekLandsOnAKeyFrameNearTheTarget) {
-    const struct {
-        const char* clip;
-        double earliest;
-        double latest;
-    } cases[] = {{"h264.mov", 1.95, 2.05}, {"h264.ts", 2.25, 2.35}};
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.clip);
-        ASSERT_EQ(S_OK, Open(c.clip));
-        LONGLONG target = 2 * kUnitsPerSecond + kUnitsPerSecond * 3 / 10;
-        ASSERT_EQ(S_OK, m_graph->SetPositions(&target, AM_SEEKING_AbsolutePositioning | AM_SEEKING_SeekToKeyFrame,
-                                              nullptr, AM_SEEKING_NoPositioning));
-        OAFilterState state = State_Stopped;
-        ASSERT_EQ(S_OK, m_graph->GetState(-1, &state));
-        const double landed = static_cast<double>(Position()) / kUnitsPerSecond;
-        EXPECT_GE(landed, c.earliest);
-        EXPECT_LE(landed, c.latest);
+// Key frames every second. A key-frame seek lands on the last key frame at
+// or before the target, whether the container indexes its key frames
+// (QuickTime) or not (transport streams), and the first frame shown is that
+// key frame, clean: the same picture an accurate seek to it shows.
+TEST_F(GstFilterGraphTest, KeyFrameSeekLandsOnTheKeyFrameAtOrBeforeTheTargetAndShowsItClean) {
+    const double targets[] = {2.3, 0.5, 1.0, 2.95, 1.7, 0.0};
+    for (const char* clip : {"h264.ts", "h264.mov", "h265.ts"}) {
+        ASSERT_EQ(S_OK, Open(clip));
+        for (double seconds : targets) {
+            SCOPED_TRACE(std::string(clip) + " to " + std::to_string(seconds));
+            const double keyFrame = std::floor(seconds + 1e-9);
+            LONGLONG target = static_cast<LONGLONG>(seconds * kUnitsPerSecond);
+            ASSERT_EQ(S_OK, m_graph->SetPositions(&target, AM_SEEKING_AbsolutePositioning | AM_SEEKING_SeekToKeyFrame,
+                                                  nullptr, AM_SEEKING_NoPositioning));
+            OAFilterState state = State_Stopped;
+            ASSERT_EQ(S_OK, m_graph->GetState(-1, &state));
+            const LONGLONG landed = Position();
+            EXPECT_NEAR(keyFrame, static_cast<double>(landed) / kUnitsPerSecond, 0.02);
+            const std::vector<uint8_t> shown = m_bridge->Output()->Frame();
+
+            LONGLONG exact = static_cast<LONGLONG>(keyFrame * kUnitsPerSecond);
+            ASSERT_EQ(S_OK, m_graph->SetPositions(&exact, AM_SEEKING_AbsolutePositioning, nullptr,
+                                                  AM_SEEKING_NoPositioning));
+            ASSERT_EQ(S_OK, m_graph->GetState(-1, &state));
+            const std::vector<uint8_t> reference = m_bridge->Output()->Frame();
+            ASSERT_EQ(reference.size(), shown.size());
+            double difference = 0;
+            for (size_t i = 0; i < shown.size(); ++i) {
+                difference += std::abs(static_cast<int>(shown[i]) - static_cast<int>(reference[i]));
+            }
+            EXPECT_LT(difference / static_cast<double>(shown.size()), 1.0) << "not the key frame, or not clean";
+        }
         m_graph->Shutdown();
     }
 }
@@ -261,6 +276,34 @@ TEST_F(GstFilterGraphTest, HiddenVideoIsNotConvertedAndRepaintsWhenShownAgain) {
     const uint64_t paints = m_bridge->Output()->Shown();
     ASSERT_EQ(S_OK, m_graph->put_Visible(OATRUE));
     EXPECT_EQ(paints + 1, m_bridge->Output()->Shown()) << "the paused frame is painted again";
+}
+
+// An output that fails every frame (out of memory, say): the failure never
+// reaches GStreamer's threads; frames are dropped and playback goes on to
+// its end.
+TEST_F(GstFilterGraphTest, AFrameThatCannotBeShownIsDroppedAndPlaybackGoesOn) {
+    class CThrowingOutput final : public IVideoOutput {
+    public:
+        bool BeginFrame(int, int, Image*) override {
+            if (armed.load()) throw std::bad_alloc();
+            return false;
+        }
+        std::atomic<bool> armed{false};
+        void EndFrame(bool, int, int) override {}
+    };
+    ASSERT_EQ(S_OK, Open("h264.ts"));
+    auto output = std::make_shared<CThrowingOutput>();
+    m_graph->Frames()->SetOutput(output);
+    output->armed.store(true);
+    ASSERT_EQ(S_OK, m_graph->Run());
+    ASSERT_TRUE(m_bridge->WaitForPosts(1));
+    LONG code = 0;
+    LONG_PTR p1 = 0;
+    LONG_PTR p2 = 0;
+    ASSERT_EQ(S_OK, m_graph->GetEvent(&code, &p1, &p2, 0));
+    EXPECT_EQ(EC_COMPLETE, code);
+    LONG size = 0;
+    EXPECT_EQ(S_OK, m_graph->GetCurrentImage(&size, nullptr)) << "the frames still arrived";
 }
 
 TEST_F(GstFilterGraphTest, ShutdownDetachesTheOwnerAndStopsNotices) {

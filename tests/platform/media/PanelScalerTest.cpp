@@ -113,8 +113,8 @@ TEST_F(PanelScalerTest, EveryFormatComesOutInTheSameColoursAtAnySize) {
     }
 }
 
-// The stream's own matrix decides the colour: the same YUV bytes are red in a
-// BT.709 stream and orange-red in a BT.601 one; full range is honoured too.
+// The stream's own matrix and range decide the colour: the same YUV bytes
+// come out differently under BT.709, BT.601 and full-range BT.709.
 TEST_F(PanelScalerTest, TheStreamsColourMatrixIsUsed) {
     const Yuv bytes{63, 102, 240};
     const struct {
@@ -122,8 +122,8 @@ TEST_F(PanelScalerTest, TheStreamsColourMatrixIsUsed) {
         Bgr expected;
     } cases[] = {
         {"bt709", {0, 0, 255}},
-        {"bt601", {0, 49, 226}},
-        {"1:3:5:1", {0, 36, 239}},  // BT.601 matrix, full range
+        {"bt601", {2, 0, 233}},
+        {"1:3:5:1", {15, 15, 239}},  // BT.709 matrix, full range
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.colorimetry);
