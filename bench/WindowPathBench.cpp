@@ -1,17 +1,27 @@
 // Plays a clip the way the player does: the engine's OpenMediaGraph into a
 // 1082 x 765 video panel of a real window (window layer, GTK backend, under
 // an X server), until the end of the clip. Prints the open time (the open
-// returns once the first frame is ready), key-frame seek times, and the
-// process's CPU time for the playback; bench/run-media-bench.sh adds the X
-// server's.
+// returns once the first frame is ready), then the CPU time of the playback
+// alone, from the first frame to the end (this process, and the X server's
+// when its process id is given), then, on a second open, the time of each
+// key-frame seek while playing, from the call until the new first frame is
+// shown, at targets spread over the clip's own length.
 //
-//   media_window_bench <clip>
+//   media_window_bench <clip> [X server pid]
 
 #include <sys/resource.h>
 
+#include <unistd.h>
+
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
+#include <fstream>
 #include <functional>
+#include <sstream>
+#include <string>
+#include <vector>
 
 #include "engine/MediaGraph.h"
 #include "platform/media/WindowBridge.h"
@@ -63,6 +73,31 @@ double CpuSeconds() {
            static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
 }
 
+// CPU seconds of another process so far (user + system), -1 when unknown.
+double ProcessCpuSeconds(long pid) {
+    if (pid <= 0) {
+        return -1;
+    }
+    std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
+    std::string line;
+    if (!std::getline(in, line)) {
+        return -1;
+    }
+    // Fields after the command name, which ends with the last ')'.
+    std::istringstream fields(line.substr(line.rfind(')') + 2));
+    std::string field;
+    unsigned long long ticks = 0;
+    for (int index = 3; fields >> field; ++index) {
+        if (index == 14 || index == 15) {
+            ticks += std::strtoull(field.c_str(), nullptr, 10);
+        }
+        if (index == 15) {
+            break;
+        }
+    }
+    return static_cast<double>(ticks) / static_cast<double>(sysconf(_SC_CLK_TCK));
+}
+
 double Ms(Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
 
 // Runs the window layer's loop for a while.
@@ -95,44 +130,46 @@ int main(int argc, char** argv) {
     g_hVideoWnd = panel;
     RunFor(std::chrono::milliseconds(300));
 
-    const double cpuBefore = CpuSeconds();
+    const long xserver = argc > 2 ? std::strtol(argv[2], nullptr, 10) : 0;
     const auto t0 = Clock::now();
     if (OpenMediaGraph(argv[1]) != 0) {
         std::fprintf(stderr, "cannot play %s\n", argv[1]);
         return 1;
     }
     std::printf("open_ms %.1f\n", Ms(Clock::now() - t0));
-    std::fflush(stdout);
+    // The playback alone: from the first frame ready to the end.
+    const double cpuBefore = CpuSeconds();
+    const double xBefore = ProcessCpuSeconds(xserver);
     ostrel::ui::GetBackend().RunUntil([] { return g_ended; });
+    const double xAfter = ProcessCpuSeconds(xserver);
     std::printf("playback_cpu_s %.2f\n", CpuSeconds() - cpuBefore);
+    std::printf("xserver_cpu_s %.2f\n", xBefore < 0 ? -1.0 : xAfter - xBefore);
     std::fflush(stdout);
     CloseMediaGraph();
 
-    // Key-frame seeks while playing: from the call until the graph has its
-    // new first frame.
+    // Key-frame seeks while playing, at targets spread over the clip.
     g_ended = false;
-    const auto t1 = Clock::now();
-    OpenMediaGraph(argv[1]);
-    std::printf("warm_open_ms %.1f\n", Ms(Clock::now() - t1));
+    if (OpenMediaGraph(argv[1]) != 0) {
+        return 1;
+    }
+    LONGLONG duration = 0;
+    g_pMediaSeeking.Get()->GetDuration(&duration);
     RunFor(std::chrono::milliseconds(500));
-    double worst = 0;
-    double total = 0;
-    const double targets[] = {12.0, 4.0, 15.5, 8.5, 2.0};
-    for (double seconds : targets) {
+    const double fractions[] = {0.62, 0.21, 0.83, 0.45, 0.12, 0.71, 0.33, 0.94, 0.05, 0.55};
+    std::printf("seek_ms");
+    for (double fraction : fractions) {
         auto seeking = g_pMediaSeeking.Get();
         auto control = g_pMediaControl.Get();
-        LONGLONG target = static_cast<LONGLONG>(seconds * 1e7);
+        LONGLONG target = static_cast<LONGLONG>(fraction * static_cast<double>(duration));
         const auto start = Clock::now();
         seeking->SetPositions(&target, AM_SEEKING_AbsolutePositioning | AM_SEEKING_SeekToKeyFrame, nullptr,
                               AM_SEEKING_NoPositioning);
         OAFilterState state = State_Stopped;
         control->GetState(-1, &state);
-        const double ms = Ms(Clock::now() - start);
-        worst = std::max(worst, ms);
-        total += ms;
+        std::printf(" %.1f", Ms(Clock::now() - start));
         RunFor(std::chrono::milliseconds(300));
     }
-    std::printf("keyframe_seek_ms_mean %.1f\nkeyframe_seek_ms_worst %.1f\n", total / std::size(targets), worst);
+    std::printf("\n");
     CloseMediaGraph();
     g_pSnapshotVideo.Reset();
     DestroyWindow(host);

@@ -1,99 +1,106 @@
 #!/usr/bin/env bash
-# Measures the video path against decoding alone, on a 20-second 1080p30 H.264
-# transport stream (about 15 Mb/s) shown in a 1082 x 765 panel:
+# Measures the video path against decoding alone and against mpv, on 20-second
+# H.264 transport streams at 720p, 1080p and 2160p (30 frames/s, key frame
+# every 2 s) shown in a 1082 x 765 panel, on a private Xvfb whose own CPU time
+# is counted for every way of showing the video:
 #   - decoding alone: gst-launch-1.0 playbin with both sinks fake (clocked);
-#   - the player's frame path: decode, scale once to the panel, paint 1:1
-#     with cairo (bench/MediaFrameBench.cpp);
-#   - the whole window path: the engine's OpenMediaGraph into a video panel
-#     of a real window (window layer, GTK backend) on a private Xvfb, CPU of
-#     the player plus the X server (bench/WindowPathBench.cpp);
-#   - mpv with its X11 output, under Xvfb, where mpv is installed.
-# CPU is user+sys seconds; the ratios are against decoding alone. Runs each
-# three times and prints the medians.
-#   bench/run-media-bench.sh [build dir]    (default: build/plain)
+#   - ours: the engine's OpenMediaGraph into a video panel of a real window
+#     (window layer, GTK backend), bench/WindowPathBench.cpp; the figure is
+#     the playback alone, from the first frame to the end: the open and the
+#     seeks are timed apart;
+#   - mpv with its X11 output, where mpv is installed (the script installs it
+#     from Debian when it runs as root; it is a comparison only, never a
+#     dependency of the player).
+# Rounds are interleaved: each round runs every way on every clip once, so a
+# change in the machine's load touches all of them alike. The table has the
+# medians of CPU seconds (user + system of the player and the X server) and
+# the ratio to decoding alone; then the open and the key-frame seek times of
+# ours (seeks while playing, from the call until the new first frame shows,
+# at targets spread over each clip's length). The machine's load is printed
+# before and after.
+#   bench/run-media-bench.sh [build dir] [rounds]   (default: build/plain, 3)
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${1:-$root/build/plain}
-cmake --build "$build" --target media_frame_bench media_window_bench >/dev/null
+rounds=${2:-3}
+cmake --build "$build" --target media_window_bench >/dev/null
 build=$(cd "$build" && pwd)
-bench="$build/bench/media_frame_bench"
-clip="$build/bench/bench1080.ts"
-if [ ! -s "$clip" ]; then
-  ffmpeg -nostdin -loglevel error -y -f lavfi -i testsrc2=size=1920x1080:rate=30 \
-    -f lavfi -i sine=frequency=440:sample_rate=48000 -t 20 -shortest -pix_fmt yuv420p -g 60 \
-    -c:v libx264 -preset veryfast -b:v 15M -maxrate 15M -bufsize 15M -c:a aac "$clip.tmp.ts"
-  mv "$clip.tmp.ts" "$clip"
+bench="$build/bench/media_window_bench"
+panel=1082x765
+
+if ! command -v mpv >/dev/null && [ "$(id -u)" -eq 0 ]; then
+  DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends mpv >/dev/null 2>&1 || true
 fi
-uri="file://$clip"
-runs=3
 
-cpu_of() {  # prints user+sys seconds of the command
-  /usr/bin/time -f '%U %S' -o /tmp/ostrel-bench-time.$$ "$@" >/tmp/ostrel-bench-out.$$ 2>/dev/null
-  awk '{ printf "%.2f\n", $1 + $2 }' /tmp/ostrel-bench-time.$$
-}
-median() { sort -n | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
-
-decode=$(for _ in $(seq $runs); do
-  cpu_of gst-launch-1.0 -q playbin uri="$uri" video-sink="fakesink sync=true" audio-sink="fakesink sync=true"
-done | median)
-
-frame_cpu=()
-opens=()
-seeks=()
-for _ in $(seq $runs); do
-  frame_cpu+=("$(cpu_of "$bench" "$clip" 1082 765)")
-  opens+=("$(awk '/warm_open_to_first_frame_ms/ { print $2 }' /tmp/ostrel-bench-out.$$)")
-  seeks+=("$(awk '/keyframe_seek_ms_worst/ { print $2 }' /tmp/ostrel-bench-out.$$)")
+declare -A clips=([720p]=1280x720:8M [1080p]=1920x1080:15M [2160p]=3840x2160:40M)
+sizes=(720p 1080p 2160p)
+for s in "${sizes[@]}"; do
+  clip="$build/bench/bench$s.ts"
+  if [ ! -s "$clip" ]; then
+    IFS=: read -r dims rate <<<"${clips[$s]}"
+    ffmpeg -nostdin -loglevel error -y -f lavfi -i "testsrc2=size=$dims:rate=30" \
+      -f lavfi -i sine=frequency=440:sample_rate=48000 -t 20 -shortest -pix_fmt yuv420p -g 60 \
+      -c:v libx264 -preset veryfast -b:v "$rate" -maxrate "$rate" -bufsize "$rate" -c:a aac "$clip.tmp.ts"
+    mv "$clip.tmp.ts" "$clip"
+  fi
 done
-frame=$(printf '%s\n' "${frame_cpu[@]}" | median)
-open_ms=$(printf '%s\n' "${opens[@]}" | median)
-seek_ms=$(printf '%s\n' "${seeks[@]}" | median)
 
-echo "decoding alone (gst-launch playbin, fake sinks): ${decode} CPU-s"
-echo "frame path (decode + scale to 1082x765 + 1:1 cairo paint): ${frame} CPU-s," \
-  "ratio $(awk -v a="$frame" -v b="$decode" 'BEGIN { printf "%.2f", a / b }')"
-echo "open to first frame (GStreamer already loaded): ${open_ms} ms; key-frame seek, worst of five: ${seek_ms} ms (medians)"
-# The window path on a private X server whose own CPU time is counted too.
 export NO_AT_BRIDGE=1
 XDG_RUNTIME_DIR=$(mktemp -d /tmp/ostrel-bench-runtime.XXXXXX)
 export XDG_RUNTIME_DIR
 chmod 0700 "$XDG_RUNTIME_DIR"
+work=$(mktemp -d /tmp/ostrel-bench.XXXXXX)
 display=$((150 + RANDOM % 100))
 while [ -e "/tmp/.X$display-lock" ]; do display=$((display + 1)); done
 Xvfb ":$display" -screen 0 1920x1080x24 -nolisten tcp >/dev/null 2>&1 &
 xvfb=$!
+cleanup() { kill "$xvfb" 2>/dev/null || true; wait "$xvfb" 2>/dev/null || true; rm -rf "$XDG_RUNTIME_DIR" "$work"; }
+trap cleanup EXIT
 for _ in $(seq 50); do [ -e "/tmp/.X11-unix/X$display" ] && break; sleep 0.1; done
-xticks() { awk '{ print $14 + $15 }' "/proc/$xvfb/stat"; }
+export DISPLAY=":$display"
 hz=$(getconf CLK_TCK)
-window_cpu=()
-window_open=()
-window_seek=()
-for _ in $(seq $runs); do
-  before=$(xticks)
-  DISPLAY=":$display" "$build/bench/media_window_bench" "$clip" >/tmp/ostrel-bench-out.$$ 2>/dev/null
-  after=$(xticks)
-  player=$(awk '/playback_cpu_s/ { print $2 }' /tmp/ostrel-bench-out.$$)
-  window_cpu+=("$(awk -v p="$player" -v t=$((after - before)) -v hz="$hz" 'BEGIN { printf "%.2f", p + t / hz }')")
-  window_open+=("$(awk '/warm_open_ms/ { print $2 }' /tmp/ostrel-bench-out.$$)")
-  window_seek+=("$(awk '/keyframe_seek_ms_worst/ { print $2 }' /tmp/ostrel-bench-out.$$)")
-done
-kill "$xvfb"
-wait "$xvfb" 2>/dev/null || true
-rm -rf "$XDG_RUNTIME_DIR"
-window=$(printf '%s\n' "${window_cpu[@]}" | median)
-echo "window path (engine into a 1082x765 panel, GTK on Xvfb; player + X server): ${window} CPU-s," \
-  "ratio $(awk -v a="$window" -v b="$decode" 'BEGIN { printf "%.2f", a / b }')"
-echo "  open (OpenMediaGraph, first frame ready): $(printf '%s\n' "${window_open[@]}" | median) ms;" \
-  "key-frame seek, worst of five: $(printf '%s\n' "${window_seek[@]}" | median) ms (medians)"
+xticks() { awk '{ print $14 + $15 }' "/proc/$xvfb/stat"; }
 
-if command -v mpv >/dev/null; then
-  mpv_cpu=$(for _ in $(seq $runs); do
-    cpu_of xvfb-run -a -s '-screen 0 1920x1080x24' mpv --no-config --really-quiet --vo=x11 --ao=null \
-      --geometry=1082x765 "$clip"
-  done | median)
-  echo "mpv --vo=x11 under Xvfb (client only): ${mpv_cpu} CPU-s," \
-    "ratio $(awk -v a="$mpv_cpu" -v b="$decode" 'BEGIN { printf "%.2f", a / b }')"
-else
-  echo "mpv: not installed, no comparison"
-fi
-rm -f /tmp/ostrel-bench-time.$$ /tmp/ostrel-bench-out.$$
+# CPU seconds (user + system) of a command plus the X server's meanwhile.
+cpu_with_x() {
+  local before after
+  before=$(xticks)
+  /usr/bin/time -f '%U %S' -o "$work/time" "$@" >"$work/out" 2>/dev/null
+  after=$(xticks)
+  awk -v t=$((after - before)) -v hz="$hz" '{ printf "%.2f\n", $1 + $2 + t / hz }' "$work/time"
+}
+median() { sort -n | awk '{ v[NR] = $1 } END { if (NR) print v[int((NR + 1) / 2)]; else print "-" }'; }
+
+echo "machine: $(nproc) cores; load before: $(cut -d' ' -f1-3 /proc/loadavg)"
+for round in $(seq "$rounds"); do
+  for s in "${sizes[@]}"; do
+    clip="$build/bench/bench$s.ts"
+    cpu_with_x gst-launch-1.0 -q playbin uri="file://$clip" video-sink="fakesink sync=true" \
+      audio-sink="fakesink sync=true" >>"$work/decode-$s"
+    "$bench" "$clip" "$xvfb" >"$work/out" 2>/dev/null
+    awk '/^playback_cpu_s/ { p = $2 } /^xserver_cpu_s/ { x = $2 } END { printf "%.2f\n", p + x }' \
+      "$work/out" >>"$work/ours-$s"
+    awk '/^open_ms/ { print $2 }' "$work/out" >>"$work/open-$s"
+    awk '/^seek_ms/ { for (i = 2; i <= NF; ++i) print $i }' "$work/out" >>"$work/seek-$s"
+    if command -v mpv >/dev/null; then
+      cpu_with_x mpv --no-config --really-quiet --vo=x11 --ao=null --geometry="$panel" "$clip" >>"$work/mpv-$s"
+    fi
+  done
+  echo "round $round done; load: $(cut -d' ' -f1-3 /proc/loadavg)"
+done
+
+printf '\n| clip | decoding alone | ours (player + X server) | mpv --vo=x11 (+ X server) |\n|---|---|---|---|\n'
+for s in "${sizes[@]}"; do
+  d=$(median <"$work/decode-$s")
+  o=$(median <"$work/ours-$s")
+  m=$( [ -s "$work/mpv-$s" ] && median <"$work/mpv-$s" || echo -)
+  ratio() { [ "$1" = - ] && echo "not installed" || awk -v a="$1" -v b="$d" 'BEGIN { printf "%.2f CPU-s, %.2f x", a, a / b }'; }
+  printf '| %s | %s CPU-s, 1.00 | %s | %s |\n' "$s" "$d" "$(ratio "$o")" "$(ratio "$m")"
+done
+printf '\n| clip | open to first frame, median | key-frame seek, median | worst | seeks |\n|---|---|---|---|---|\n'
+for s in "${sizes[@]}"; do
+  printf '| %s | %s ms | %s ms | %s ms | %s |\n' "$s" "$(median <"$work/open-$s")" "$(median <"$work/seek-$s")" \
+    "$(sort -n "$work/seek-$s" | tail -n 1)" "$(wc -l <"$work/seek-$s")"
+done
+echo
+echo "load after: $(cut -d' ' -f1-3 /proc/loadavg); $rounds interleaved rounds, medians"

@@ -7,7 +7,6 @@
 
 #include <memory>
 
-#include "platform/media/GstFilterGraph.h"
 #include "platform/media/VideoFrameStore.h"
 #include "platform/media/WindowBridge.h"
 #include "platform/ui/core/Backend.h"
@@ -32,7 +31,6 @@ LRESULT PanelProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
 class WindowLayerBridgeTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        ASSERT_TRUE(EnsureGStreamer());
         auto backend = std::make_unique<ui::HeadlessBackend>();
         m_headless = backend.get();
         ui::SetBackend(std::move(backend));
