@@ -38,49 +38,26 @@ void CVideoFrameStore::SetOutput(std::shared_ptr<IVideoOutput> output) {
 }
 
 void CVideoFrameStore::SetRect(const RECT& target) {
-    std::lock_guard<std::mutex> convertLock(m_convertMutex);
-    bool visible = false;
-    bool shown = false;
-    {
-        std::lock_guard<std::mutex> lock(m_mutex);
-        visible = m_visible;
-        shown = m_shown;
-    }
-    Retarget(target, visible, shown);
+    Place([&](Placement& placement) { placement.target = target; });
 }
 
 void CVideoFrameStore::SetVisible(bool visible) {
-    std::lock_guard<std::mutex> convertLock(m_convertMutex);
-    RECT target{};
-    bool shown = false;
-    {
-        std::lock_guard<std::mutex> lock(m_mutex);
-        target = m_target;
-        shown = m_shown;
-    }
-    Retarget(target, visible, shown);
+    Place([&](Placement& placement) { placement.visible = visible; });
 }
 
 void CVideoFrameStore::SetShown(bool shown) {
-    std::lock_guard<std::mutex> convertLock(m_convertMutex);
-    RECT target{};
-    bool visible = false;
-    {
-        std::lock_guard<std::mutex> lock(m_mutex);
-        target = m_target;
-        visible = m_visible;
-    }
-    Retarget(target, visible, shown);
+    Place([&](Placement& placement) { placement.shown = shown; });
 }
 
-void CVideoFrameStore::Retarget(const RECT& target, bool visible, bool shown) {
+void CVideoFrameStore::Place(const std::function<void(Placement&)>& change) {
+    std::lock_guard<std::mutex> convertLock(m_convertMutex);
     bool changed = false;
     {
         std::lock_guard<std::mutex> lock(m_mutex);
-        changed = std::memcmp(&target, &m_target, sizeof target) != 0 || visible != m_visible || shown != m_shown;
-        m_target = target;
-        m_visible = visible;
-        m_shown = shown;
+        const Placement before = m_placement;
+        change(m_placement);
+        changed = std::memcmp(&before.target, &m_placement.target, sizeof before.target) != 0 ||
+                  before.visible != m_placement.visible || before.shown != m_placement.shown;
     }
     if (changed) {
         ShowHeld();
@@ -121,11 +98,13 @@ bool CVideoFrameStore::ShowHeld() {
     RECT target{};
     {
         std::lock_guard<std::mutex> lock(m_mutex);
-        if (m_sample == nullptr || !m_visible || !m_shown || Width(m_target) <= 0 || Height(m_target) <= 0) {
+        const RECT& placed = m_placement.target;
+        if (m_sample == nullptr || !m_placement.visible || !m_placement.shown || Width(placed) <= 0 ||
+            Height(placed) <= 0) {
             return false;
         }
         sample.reset(gst_sample_ref(m_sample));
-        target = m_target;
+        target = placed;
     }
     IVideoOutput::Image image;
     if (!m_output->BeginFrame(Width(target), Height(target), &image)) {

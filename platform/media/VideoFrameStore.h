@@ -14,6 +14,7 @@
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <mutex>
 
@@ -67,9 +68,18 @@ public:
     uint64_t PanelFramesForTesting() const { return m_panelFrames.load(); }
 
 private:
+    // Where and whether the picture goes.
+    struct Placement {
+        RECT target{};
+        bool visible = true;  // the graph's own visibility
+        bool shown = true;    // the window's: mapped or not
+    };
+
     // Converts the held frame into the output; false when nothing was shown.
     bool ShowHeld();  // m_convertMutex held
-    void Retarget(const RECT& target, bool visible, bool shown);
+    // Applies a change to the placement and shows the held frame again if
+    // it changed anything.
+    void Place(const std::function<void(Placement&)>& change);
 
     // m_convertMutex serialises conversions and calls into the output
     // (streaming thread, the callers of SetRect/SetVisible/SetShown/SetOutput,
@@ -84,9 +94,7 @@ private:
     GstSample* m_sample = nullptr;
     int m_nativeWidth = 0;
     int m_nativeHeight = 0;
-    RECT m_target{};
-    bool m_visible = true;
-    bool m_shown = true;
+    Placement m_placement;
 
     std::atomic<uint64_t> m_panelFrames{0};
 };

@@ -1,7 +1,5 @@
 #include "platform/media/ui/WindowLayerBridge.h"
 
-#include <glib-unix.h>
-
 #include <functional>
 #include <map>
 #include <memory>
@@ -13,6 +11,7 @@
 #include "platform/media/WindowBridge.h"
 #include "platform/media/x11/XcbVideoOutput.h"
 #include "platform/ui/core/Backend.h"
+#include "platform/ui/core/SystemEvents.h"
 #include "platform/ui/core/WinApi.h"
 #include "platform/ui/gtk/GtkBackend.h"
 
@@ -29,12 +28,12 @@ struct Video {
     std::shared_ptr<CVideoFrameStore> frames;
     std::shared_ptr<CXcbVideoOutput> output;
     GtkWidget* child = nullptr;
-    guint eventWatch = 0;  // the main loop's watch on the output's connection
+    unsigned eventWatch = 0;  // the UI loop's watch on the output's connection; 0 for none
     bool visible = true;
 
     ~Video() {
         if (eventWatch != 0) {
-            g_source_remove(eventWatch);
+            ui::UnwatchDescriptor(eventWatch);
         }
         // No frame reaches the output once the store lets go of it; the
         // window goes after the output has let go of it (unrealize).
@@ -87,16 +86,6 @@ ui::gtk::DrawingChildEvents EventsFor(Video* video) {
     return events;
 }
 
-// The output's connection has events (its window lost pixels): UI thread.
-gboolean OnOutputEvents(gint, GIOCondition, gpointer data) {
-    try {
-        static_cast<Video*>(data)->output->HandleEvents();
-    } catch (...) {
-        LogMediaLine("video window events dropped: their handler failed");
-    }
-    return G_SOURCE_CONTINUE;
-}
-
 // UI thread: makes the owner's video window and starts showing the frames.
 void Attach(BridgeState& state, HWND owner, std::shared_ptr<CVideoFrameStore> frames, bool visible) {
     state.videos.erase(owner);
@@ -115,7 +104,14 @@ void Attach(BridgeState& state, HWND owner, std::shared_ptr<CVideoFrameStore> fr
     video->frames = std::move(frames);
     video->output = std::move(output);
     video->visible = visible;
-    video->eventWatch = g_unix_fd_add(video->output->EventDescriptor(), G_IO_IN, OnOutputEvents, video.get());
+    // The output's connection has events when its window lost pixels.
+    video->eventWatch = ui::WatchDescriptor(video->output->EventDescriptor(), [output = video->output] {
+        try {
+            output->HandleEvents();
+        } catch (...) {
+            LogMediaLine("video window events dropped: their handler failed");
+        }
+    });
     video->child = ui::gtk::CreateDrawingChild(EventsFor(video.get()));
     ui::gtk::SetDrawingChildHidden(video->child, !visible);
     video->frames->SetOutput(video->output);

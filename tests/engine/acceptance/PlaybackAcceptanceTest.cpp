@@ -35,17 +35,13 @@
 #include "platform/ui/gtk/GtkBackend.h"
 #include "tests/engine/PathField.h"
 #include "tests/platform/media/MediaFixtures.h"
-
-// Xlib's macros (None, Bool, Status) must not meet the headers above.
-#include <X11/Xlib.h>
-#include <X11/Xutil.h>
-#include <gdk/gdkx.h>
+#include "tests/platform/media/ScreenReader.h"
 
 namespace {
 
 using ostrel::media::testing::Clip;
+using ostrel::media::testing::RunLoopUntil;
 
-constexpr unsigned kWatchdogSeconds = 30;
 const char* const kHostClass = "AcceptanceHost";
 const char* const kPanelClass = "AcceptanceVideoPanel";
 constexpr int kPanelId = 1015;
@@ -140,21 +136,6 @@ LRESULT PanelProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     }
 }
 
-bool RunLoopUntil(const std::function<bool()>& done) {
-    bool expired = false;
-    const guint watchdog = g_timeout_add_seconds(
-        kWatchdogSeconds,
-        [](gpointer flag) -> gboolean {
-            *static_cast<bool*>(flag) = true;
-            return G_SOURCE_REMOVE;
-        },
-        &expired);
-    ostrel::ui::GetBackend().RunUntil([&] { return expired || done(); });
-    if (!expired)
-        g_source_remove(watchdog);
-    return !expired;
-}
-
 // A pixel 0x00RRGGBB.
 struct Pixel {
     uint32_t value;
@@ -195,8 +176,7 @@ protected:
         panel.lpfnWndProc = PanelProc;
         panel.lpszClassName = kPanelClass;
         RegisterClass(&panel);
-        m_x = XOpenDisplay(nullptr);
-        ASSERT_NE(m_x, nullptr);
+        ASSERT_TRUE(m_screen.IsOpen());
         ostrel::ui::SetBackend(ostrel::ui::gtk::MakeGtkBackend());
         // The graph draws and posts through the window layer, as in the player.
         ASSERT_TRUE(ostrel::media::InstallWindowLayerBridge());
@@ -223,8 +203,6 @@ protected:
         ostrel::ui::core::ShutdownWindowLayer();
         ostrel::media::SetWindowBridge(nullptr);
         g_host = nullptr;
-        if (m_x != nullptr)
-            XCloseDisplay(m_x);
     }
 
     void StartEngine() {
@@ -269,21 +247,7 @@ protected:
     // The panel's pixels as the X server shows them (the video has a window
     // of its own over the panel), read back from the screen.
     Pixel PanelPixel(int x, int y) const {
-        GtkWindow* window = ostrel::ui::gtk::GetNativeWindow(m_host);
-        GdkWindow* gdk = window ? gtk_widget_get_window(GTK_WIDGET(window)) : nullptr;
-        if (gdk == nullptr)
-            return {0xFFFFFFFFu};
-        int rootX = 0;
-        int rootY = 0;
-        Window child = 0;
-        XTranslateCoordinates(m_x, gdk_x11_window_get_xid(gdk), DefaultRootWindow(m_x), kPanelRect.left + x,
-                              kPanelRect.top + y, &rootX, &rootY, &child);
-        XImage* image = XGetImage(m_x, DefaultRootWindow(m_x), rootX, rootY, 1, 1, AllPlanes, ZPixmap);
-        if (image == nullptr)
-            return {0xFFFFFFFFu};
-        const auto pixel = static_cast<uint32_t>(XGetPixel(image, 0, 0) & 0x00FFFFFFu);
-        XDestroyImage(image);
-        return {pixel};
+        return {m_screen.Pixel(m_host, kPanelRect.left + x, kPanelRect.top + y)};
     }
     // A grid of samples over the panel.
     std::vector<uint32_t> PanelSamples() const {
@@ -308,7 +272,7 @@ protected:
         return colours.size() >= 6;
     }
 
-    Display* m_x = nullptr;
+    ostrel::media::testing::CScreenReader m_screen;
     CMediaPlayerGraph m_graph;
     CTamrikPlayerLogic m_logic{m_graph};
     HostRecord m_record;
