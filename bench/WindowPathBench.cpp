@@ -1,7 +1,7 @@
 // Plays a clip the way the player does: the engine's OpenMediaGraph into a
 // 1082 x 765 video panel of a real window (window layer, GTK backend, under
-// an X server), until the end of the clip. Prints the open time (the open
-// returns once the first frame is ready), then the CPU time of the playback
+// an X server), until the end of the clip. Prints the open's time and CPU time
+// (the open returns once the first frame is ready), then the CPU time of the playback
 // alone, from the first frame to the end (this process, and the X server's
 // when its process id is given), then, on a second open, the time of each
 // key-frame seek while playing, from the call until the new first frame is
@@ -131,12 +131,14 @@ int main(int argc, char** argv) {
     RunFor(std::chrono::milliseconds(300));
 
     const long xserver = argc > 2 ? std::strtol(argv[2], nullptr, 10) : 0;
+    const double cpuBeforeOpen = CpuSeconds();
     const auto t0 = Clock::now();
     if (OpenMediaGraph(argv[1]) != 0) {
         std::fprintf(stderr, "cannot play %s\n", argv[1]);
         return 1;
     }
     std::printf("open_ms %.1f\n", Ms(Clock::now() - t0));
+    std::printf("open_cpu_s %.2f\n", CpuSeconds() - cpuBeforeOpen);
     // The playback alone: from the first frame ready to the end.
     const double cpuBefore = CpuSeconds();
     const double xBefore = ProcessCpuSeconds(xserver);

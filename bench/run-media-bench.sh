@@ -6,8 +6,9 @@
 #   - decoding alone: gst-launch-1.0 playbin with both sinks fake (clocked);
 #   - ours: the engine's OpenMediaGraph into a video panel of a real window
 #     (window layer, GTK backend), bench/WindowPathBench.cpp; the figure is
-#     the playback alone, from the first frame to the end: the open and the
-#     seeks are timed apart;
+#     the playback alone, from the first frame to the end, with the open and
+#     the seeks timed apart; a second column adds the open's CPU time, as the
+#     other two ways count their start and open in theirs;
 #   - mpv with its X11 output, where mpv is installed (the script installs it
 #     from Debian when it runs as root; it is a comparison only, never a
 #     dependency of the player).
@@ -80,6 +81,8 @@ for round in $(seq "$rounds"); do
     "$bench" "$clip" "$xvfb" >"$work/out" 2>/dev/null
     awk '/^playback_cpu_s/ { p = $2 } /^xserver_cpu_s/ { x = $2 } END { printf "%.2f\n", p + x }' \
       "$work/out" >>"$work/ours-$s"
+    awk '/^playback_cpu_s/ { p = $2 } /^xserver_cpu_s/ { x = $2 } /^open_cpu_s/ { o = $2 }
+         END { printf "%.2f\n", p + x + o }' "$work/out" >>"$work/ours-open-$s"
     awk '/^open_ms/ { print $2 }' "$work/out" >>"$work/open-$s"
     awk '/^seek_ms/ { for (i = 2; i <= NF; ++i) print $i }' "$work/out" >>"$work/seek-$s"
     if command -v mpv >/dev/null; then
@@ -89,13 +92,14 @@ for round in $(seq "$rounds"); do
   echo "round $round done; load: $(cut -d' ' -f1-3 /proc/loadavg)"
 done
 
-printf '\n| clip | decoding alone | ours (player + X server) | mpv --vo=x11 (+ X server) |\n|---|---|---|---|\n'
+printf '\n| clip | decoding alone | ours (player + X server) | ours with its open | mpv --vo=x11 (+ X server) |\n|---|---|---|---|---|\n'
 for s in "${sizes[@]}"; do
   d=$(median <"$work/decode-$s")
   o=$(median <"$work/ours-$s")
+  oo=$(median <"$work/ours-open-$s")
   m=$( [ -s "$work/mpv-$s" ] && median <"$work/mpv-$s" || echo -)
   ratio() { [ "$1" = - ] && echo "not installed" || awk -v a="$1" -v b="$d" 'BEGIN { printf "%.2f CPU-s, %.2f x", a, a / b }'; }
-  printf '| %s | %s CPU-s, 1.00 | %s | %s |\n' "$s" "$d" "$(ratio "$o")" "$(ratio "$m")"
+  printf '| %s | %s CPU-s, 1.00 | %s | %s | %s |\n' "$s" "$d" "$(ratio "$o")" "$(ratio "$oo")" "$(ratio "$m")"
 done
 printf '\n| clip | open to first frame, median | key-frame seek, median | worst | seeks |\n|---|---|---|---|---|\n'
 for s in "${sizes[@]}"; do
