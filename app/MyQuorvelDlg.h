@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "app/PlaybackHandlers.h"
 #include "app/RecordingEntry.h"
 #include "app/WindowLayout.h"
 #include "engine/MediaPlayerGraph.h"
@@ -28,6 +29,8 @@
 #include "skin/GdipButton.h"
 #include "skin/SkinListCtrl.h"
 #include "skin/StaticFader.h"
+
+class CDialogPlaybackWindow;
 
 class CMyQuorvelDlg : public CDialog {
 public:
@@ -197,9 +200,13 @@ protected:
     BOOL m_bToggledWhilePlaying = FALSE;
     std::string m_strToggledPath;
     BOOL m_bHasGpsIndex = TRUE;
+    PlayingRecording m_playing;  // what the last open named: the state display follows it
 
     // The list's scroll-bar skin, handed to its frame and kept for the window's life.
     CBitmap m_bmpScrollSkin;
+
+    // The playback handlers act on the window through it.
+    friend class CDialogPlaybackWindow;
 
     DECLARE_MESSAGE_MAP()
 };

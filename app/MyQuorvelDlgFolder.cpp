@@ -1,0 +1,75 @@
+// The player window's recordings folder: the folder dialog, the saved
+// folder it opens at, the folder's load, and the list's tooltips.
+
+#include <string>
+
+#include "app/DialogPlaybackWindow.h"
+#include "app/MyQuorvelDlg.h"
+#include "app/RecordingScan.h"
+#include "platform/ui/core/CWinApp.h"
+#include "platform/ui/core/WinApi.h"
+#include "platform/ui/dialogs/Shell.h"
+
+namespace {
+
+constexpr const char* kProfileSection = "Save";
+constexpr const char* kProfileFolderKey = "Path";
+
+}  // namespace
+
+void CMyQuorvelDlg::OnBnClickedOpenFolder() {
+    BROWSEINFO info;
+    info.hwndOwner = m_hWnd;
+    info.lpszTitle = "Please select a video folder:";
+    info.ulFlags = BIF_RETURNONLYFSDIRS;
+    info.lpfn = &CMyQuorvelDlg::BrowseFolderCallback;
+    info.lParam = 0;
+    PIDLIST_ABSOLUTE chosen = SHBrowseForFolder(&info);
+    if (chosen == nullptr)
+        return;
+    IMalloc* allocator = nullptr;
+    const bool haveAllocator = SHGetMalloc(&allocator) == 0 && allocator != nullptr;
+    char path[MAX_PATH] = {};
+    const bool named = SHGetPathFromIDList(chosen, path) == TRUE;
+    // The chosen item is freed whichever way this goes.
+    if (haveAllocator) {
+        allocator->Free(chosen);
+        allocator->Release();
+    }
+    if (!named)
+        return;
+    m_playerLogic.Send(CMD_STOP, nullptr, 0);
+    LoadFolder(path);
+    if (!haveAllocator)
+        return;
+    if (CWinApp* app = AfxGetApp())
+        app->WriteProfileString(kProfileSection, kProfileFolderKey, path);
+    RememberFolderDrive(path);
+}
+
+int CMyQuorvelDlg::BrowseFolderCallback(HWND hwnd, UINT uMsg, LPARAM, LPARAM) {
+    if (uMsg != BFFM_INITIALIZED)
+        return 0;
+    // The dialog opens at the folder chosen last; an empty text is sent all the same.
+    CWinApp* app = AfxGetApp();
+    const std::string saved =
+        app != nullptr ? app->GetProfileString(kProfileSection, kProfileFolderKey, nullptr) : std::string();
+    ::SendMessage(hwnd, BFFM_SETSELECTIONW, TRUE, reinterpret_cast<LPARAM>(saved.c_str()));
+    return 0;
+}
+
+void CMyQuorvelDlg::LoadFolder(const std::string& strFolder) {
+    CDialogPlaybackWindow(*this).Handlers().LoadFolder(strFolder);
+}
+
+void CMyQuorvelDlg::ScanFolder(const std::string& strFolder) {
+    ScanRecordingFolder(strFolder, m_vecRecordings);
+}
+
+bool CMyQuorvelDlg::GetRecordingPath(void* pContext, int nRow, std::string* pText) {
+    const auto* self = static_cast<const CMyQuorvelDlg*>(pContext);
+    if (self == nullptr || pText == nullptr || nRow < 0 || static_cast<size_t>(nRow) >= self->m_vecRecordings.size())
+        return false;
+    *pText = self->m_vecRecordings[static_cast<size_t>(nRow)].strPath;
+    return true;
+}
