@@ -25,6 +25,9 @@ constexpr LONG kClipWidth = 640;
 constexpr LONG kClipHeight = 360;
 constexpr size_t kBmpHeaderBytes = 14 + 40;
 
+constexpr const char* kOpened = "Enter CTamrikPlayerLogic::LogicProc(3, 0)";
+constexpr const char* kPlaying = "Enter CMyQuorvelDlg::UpdatePlaybackInfo(1)";
+
 class PlaybackOnDisplayTest : public PlayerExecutableTest {
 protected:
     void SetUp() override {
@@ -47,16 +50,6 @@ protected:
         return -1;
     }
 
-    bool Xdotool(std::vector<std::string> args) {
-        args.insert(args.begin(), "xdotool");
-        std::vector<char*> argv;
-        for (std::string& a : args) argv.push_back(a.data());
-        argv.push_back(nullptr);
-        pid_t pid = -1;
-        if (posix_spawnp(&pid, "xdotool", nullptr, nullptr, argv.data(), environ) != 0) return false;
-        int status = 0;
-        return waitpid(pid, &status, 0) == pid && WIFEXITED(status) && WEXITSTATUS(status) == 0;
-    }
     void DoubleClickRow(int row) {
         const ostrel::app::Place& list = m_layout.fileList;
         const int x = list.x + list.width / 2;
@@ -64,6 +57,20 @@ protected:
                       CSkinListCtrl::kDefaultItemHeight / 2;
         ASSERT_TRUE(Xdotool({"mousemove", std::to_string(x), std::to_string(y), "click", "--repeat", "2", "--delay",
                              "80", "1"}));
+    }
+
+    // With the player started: waits for its skin, double-clicks the row and
+    // waits until the window shows it playing. The log position after that
+    // notice, or npos.
+    size_t PlayRow(int row) {
+        if (!WaitUntil([&] { return SkinShows(); })) return std::string::npos;
+        const size_t start = Log().size();
+        DoubleClickRow(row);
+        return WaitForLine(kPlaying, start);
+    }
+    void Close(PlayerProcess& player) {
+        ClickCentre(m_layout.close);
+        EXPECT_EQ(player.Wait(kWatchdog), 0);
     }
 
     // Waits for a log line written after `from` (a size of the log); the
@@ -110,18 +117,11 @@ protected:
     std::vector<RecordingEntry> m_rows;
 };
 
-constexpr const char* kOpened = "Enter CTamrikPlayerLogic::LogicProc(3, 0)";
-constexpr const char* kPlaying = "Enter CMyQuorvelDlg::UpdatePlaybackInfo(1)";
-
 TEST_F(PlaybackOnDisplayTest, TheFirstRowPlaysWithItsTimeAndSliderMovingThenTheNextRowFollows) {
     PlayerProcess player(OSTREL_EXECUTABLE, m_home);
     ASSERT_TRUE(player.Started());
-    ASSERT_TRUE(WaitUntil([&] { return SkinShows(); }));
-    const size_t start = Log().size();
-    DoubleClickRow(0);
-    size_t at = WaitForLine(kOpened, start);
+    size_t at = PlayRow(0);
     ASSERT_NE(at, std::string::npos) << Log();
-    ASSERT_NE(at = WaitForLine(kPlaying, at), std::string::npos);
     EXPECT_NE(Log().find("nInterval=1000", at), std::string::npos) << "the first clip's GPS index";
 
     const std::vector<Rgb> elapsedAtStart = Pixels(m_layout.elapsed);
@@ -134,8 +134,7 @@ TEST_F(PlaybackOnDisplayTest, TheFirstRowPlaysWithItsTimeAndSliderMovingThenTheN
     EXPECT_NE(WaitForLine("Enter CTamrikPlayerLogic::LogicProc(0, 0)", at), std::string::npos) << Log().substr(at);
     EXPECT_NE(WaitForLine(kPlaying, at), std::string::npos);
 
-    ClickCentre(m_layout.close);
-    EXPECT_EQ(player.Wait(kWatchdog), 0);
+    Close(player);
 }
 
 TEST_F(PlaybackOnDisplayTest, APhotoShowsForThreeSecondsThenTheNextRowPlays) {
@@ -156,17 +155,13 @@ TEST_F(PlaybackOnDisplayTest, APhotoShowsForThreeSecondsThenTheNextRowPlays) {
     EXPECT_GE(after, std::chrono::milliseconds(2800));
     EXPECT_LT(after, std::chrono::seconds(6));
 
-    ClickCentre(m_layout.close);
-    EXPECT_EQ(player.Wait(kWatchdog), 0);
+    Close(player);
 }
 
 TEST_F(PlaybackOnDisplayTest, AClickOnTheSliderSeeksThere) {
     PlayerProcess player(OSTREL_EXECUTABLE, m_home);
     ASSERT_TRUE(player.Started());
-    ASSERT_TRUE(WaitUntil([&] { return SkinShows(); }));
-    const size_t start = Log().size();
-    DoubleClickRow(0);
-    size_t at = WaitForLine(kPlaying, start);
+    const size_t at = PlayRow(0);
     ASSERT_NE(at, std::string::npos) << Log();
     ASSERT_NE(WaitForLine(kPlaying, at), std::string::npos) << "the open's second notice";
     ASSERT_FALSE(ProgressReaches(0.7));
@@ -181,17 +176,13 @@ TEST_F(PlaybackOnDisplayTest, AClickOnTheSliderSeeksThere) {
     ASSERT_NE(WaitForLine("OnGraphNotify(EvCode=1)", clickedAt), std::string::npos);
     EXPECT_LT(Clock::now() - clicked, std::chrono::milliseconds(4500));
 
-    ClickCentre(m_layout.close);
-    EXPECT_EQ(player.Wait(kWatchdog), 0);
+    Close(player);
 }
 
 TEST_F(PlaybackOnDisplayTest, ASnapshotThroughTheSaveDialogIsWrittenAtTheClipsOwnSize) {
     PlayerProcess player(OSTREL_EXECUTABLE, m_home);
     ASSERT_TRUE(player.Started());
-    ASSERT_TRUE(WaitUntil([&] { return SkinShows(); }));
-    const size_t start = Log().size();
-    DoubleClickRow(0);
-    size_t at = WaitForLine(kPlaying, start);
+    const size_t at = PlayRow(0);
     ASSERT_NE(at, std::string::npos) << Log();
     // Paused, so the clip cannot end while the dialog is up.
     ClickCentre(m_layout.play);
@@ -218,8 +209,7 @@ TEST_F(PlaybackOnDisplayTest, ASnapshotThroughTheSaveDialogIsWrittenAtTheClipsOw
     EXPECT_EQ(width, kClipWidth);
     EXPECT_EQ(height, kClipHeight);
 
-    ClickCentre(m_layout.close);
-    EXPECT_EQ(player.Wait(kWatchdog), 0);
+    Close(player);
 }
 
 }  // namespace

@@ -163,9 +163,9 @@ protected:
         text << in.rdbuf();
         return text.str();
     }
-    bool Click(int x, int y) {
-        const std::string cx = std::to_string(x), cy = std::to_string(y);
-        std::vector<std::string> args{"xdotool", "mousemove", cx, cy, "click", "1"};
+    // Runs xdotool with these arguments: true when it succeeded.
+    static bool Xdotool(std::vector<std::string> args) {
+        args.insert(args.begin(), "xdotool");
         std::vector<char*> argv;
         for (std::string& a : args) argv.push_back(a.data());
         argv.push_back(nullptr);
@@ -174,6 +174,7 @@ protected:
         int status = 0;
         return waitpid(pid, &status, 0) == pid && WIFEXITED(status) && WEXITSTATUS(status) == 0;
     }
+    bool Click(int x, int y) { return Xdotool({"mousemove", std::to_string(x), std::to_string(y), "click", "1"}); }
     void ClickCentre(const ostrel::app::Place& p) {
         ASSERT_TRUE(Click(p.x + p.width / 2, p.y + p.height / 2)) << "xdotool";
     }
