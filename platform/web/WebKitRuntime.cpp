@@ -14,6 +14,7 @@
 
 #include "platform/ui/core/Backend.h"
 #include "platform/ui/core/WinApi.h"
+#include "platform/ui/gtk/GtkBackend.h"
 #include "platform/web/UiPost.h"
 #include "platform/web/WebView.h"
 
@@ -298,6 +299,8 @@ public:
     HRESULT CreateCoreWebView2Controller(HWND parent, ControllerCompletedHandler handler) override {
         if (!handler) return E_POINTER;
         if (!IsWindow(parent)) return E_INVALIDARG;
+        // The view is a GTK widget: it can only stand in a window the GTK backend shows.
+        if (!ui::gtk::GetNativeWindow(GetAncestor(parent, GA_ROOT))) return E_FAIL;
         RegisterViewHostClass();
         HWND host = CreateWindowEx(0, kViewHostClass, "", WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS, 0, 0, 0, 0,
                                    parent, nullptr, nullptr, nullptr);
@@ -332,8 +335,9 @@ public:
 
     HRESULT CreateEnvironment(EnvironmentCompletedHandler handler) override {
         if (!handler) return E_POINTER;
-        // The engine draws through GTK: without an open display there is nothing to show it on.
-        if (!gdk_display_get_default()) return E_FAIL;
+        // The engine draws through GTK: without an open display (a headless
+        // run) there is no engine to show pages with.
+        if (!gdk_display_get_default()) return kWebRuntimeNotFound;
         std::shared_ptr<ICoreWebView2Environment> environment = std::make_shared<WebKitEnvironment>();
         const bool posted =
             PostToUiThread([handler = std::move(handler), environment] { handler(S_OK, environment); });

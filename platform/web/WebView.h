@@ -112,9 +112,9 @@ public:
     virtual HRESULT CreateEnvironment(EnvironmentCompletedHandler handler) = 0;
 };
 
-// The WebKitGTK runtime. Its environments need GTK initialised on the UI
-// thread with the gtk backend installed; without a display they fail with
-// E_FAIL.
+// The WebKitGTK runtime. Without an open display (GTK not initialised) it
+// makes no environment and answers kWebRuntimeNotFound; its views stand only
+// in windows that the gtk backend shows (E_FAIL for others).
 std::shared_ptr<WebRuntime> MakeWebKitRuntime();
 
 }  // namespace ostrel::web

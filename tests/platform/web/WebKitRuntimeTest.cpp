@@ -11,6 +11,7 @@
 #include <string>
 
 #include "platform/os/Files.h"
+#include "platform/ui/headless/HeadlessBackend.h"
 #include "tests/platform/web/WebTestSupport.h"
 
 namespace ostrel::web::test {
@@ -73,6 +74,24 @@ TEST_F(WebKitRuntimeTest, TheViewTakesItsBoundsAndShowsThePage) {
     controller->put_IsVisible(TRUE);
     controller->get_IsVisible(&visible);
     EXPECT_TRUE(visible);
+}
+
+TEST_F(WebKitRuntimeTest, AViewStandsOnlyInWindowsTheGtkBackendShows) {
+    std::shared_ptr<ICoreWebView2Environment> environment;
+    runtime->CreateEnvironment([&](HRESULT, std::shared_ptr<ICoreWebView2Environment> e) {
+        environment = e;
+        return S_OK;
+    });
+    ASSERT_TRUE(RunLoopUntil([&] { return environment != nullptr; }));
+    ui::SetBackend(std::make_unique<ui::HeadlessBackend>());
+    HWND offscreen = CreateWindowEx(0, "WebTestTop", "offscreen", WS_POPUP | WS_VISIBLE, 0, 0, 100, 100, nullptr,
+                                    nullptr, nullptr, nullptr);
+    bool ran = false;
+    EXPECT_EQ(environment->CreateCoreWebView2Controller(offscreen, [&](HRESULT, auto) {
+        ran = true;
+        return S_OK;
+    }), E_FAIL);
+    EXPECT_FALSE(ran);
 }
 
 TEST_F(WebKitRuntimeTest, AMissingPageStillCompletesItsNavigationUnsuccessfully) {
