@@ -91,8 +91,11 @@ BEGIN_MESSAGE_MAP(CMyQuorvelDlg, CDialog)
     ON_MESSAGE(WM_RUN_ASYNC, &CMyQuorvelDlg::OnRunAsync)
 END_MESSAGE_MAP()
 
-CMyQuorvelDlg::CMyQuorvelDlg(CWnd*) : CDialog(IDD_MYQUORVEL_DIALOG, nullptr) {
+CMyQuorvelDlg::CMyQuorvelDlg(CWnd*, CMapPageHost::Services mapServices)
+    : CDialog(IDD_MYQUORVEL_DIALOG, nullptr), m_mapHost(*this, m_speedGauge, std::move(mapServices)) {
     m_hIcon = LoadIconW(AfxGetInstanceHandle(), MAKEINTRESOURCE(IDR_MAINFRAME));
+    // Without a web engine, its installation starts now, while the window is built.
+    m_mapHost.ProbeWebViewRuntime();
 }
 
 CMyQuorvelDlg::~CMyQuorvelDlg() {

@@ -20,6 +20,9 @@
 #include "engine/TamrikPlayerLogic.h"
 #include "gpsmap/GPSLogFile.h"
 #include "gpsmap/GpsTypes.h"
+#include "gpsmap/MapPageHost.h"
+#include "gpsmap/MapPanelWindow.h"
+#include "gpsmap/SpeedGauge.h"
 #include "platform/ui/controls/AfxCtrls.h"
 #include "platform/ui/dialogs/CDialog.h"
 #include "platform/ui/gdi/CGdiObject.h"
@@ -32,10 +35,12 @@
 
 class CDialogPlaybackWindow;
 
-class CMyQuorvelDlg : public CDialog {
+class CMyQuorvelDlg : public CDialog, private MapPanelWindow {
 public:
-    // The parent is not used: the player window never has one.
-    explicit CMyQuorvelDlg(CWnd* pParent = nullptr);
+    // The parent is not used: the player window never has one. The map
+    // panel's web engine and installer are the real ones unless a test gives others.
+    explicit CMyQuorvelDlg(CWnd* pParent = nullptr,
+                           CMapPageHost::Services mapServices = CMapPageHost::ProductionServices());
     ~CMyQuorvelDlg() override;
 
     // Loads a "PNG" resource into an image (emptied first). FALSE only for a
@@ -132,7 +137,24 @@ protected:
     // Closes the web view and lets go of the map panel's objects (at close).
     void ReleaseMapPanel();
 
+    // What the map host and the gauges see of the window (MyQuorvelDlgMap.cpp).
+    CWnd* GetMapWindow() override;
+    MapLayoutTerms GetMapLayout() const override;
+    bool IsMapButtonChecked(int page) const override;
+    void SetMapButtonChecked(int page, bool checked) override;
+    void InvalidateMapButton(int page) override;
+    bool IsGpsTimerOn() const override;
+    GaugePictures GetGaugePictures() const override;
+    void ShowSpeedText(const std::string& text) override;
+    CGdipButton& MapButton(int page);
+
     static constexpr int kCompassPictures = 8;
+
+    // The needle and compass (with the speed and heading picture they show)
+    // and the map page host (with the page shown). First, so that the map
+    // host's web objects are the last the window lets go of.
+    CSpeedGauge m_speedGauge{*this};
+    CMapPageHost m_mapHost;
 
     HICON m_hIcon = nullptr;
 
@@ -186,9 +208,6 @@ protected:
     BYTE m_bInitialized = 0;  // OnInitDialog has finished
     GPSLogFile m_gpsFiles;    // the playing recording's GPS log and index
     int m_GPSIndex = 0;       // the GPS step timer 1 reads next
-    int m_nMapPage = 1;       // 0 the China map page, 1 the world map page
-    int m_nSpeed = 0;         // km/h, as the needle shows it
-    int m_nHeadingImage = 1;  // the compass picture shown, 0 to 7
     BOOL m_bGpsTimerOn = FALSE;
     BOOL m_bIsVideo = TRUE;   // the recording last opened is not a photo
     BOOL m_bMonitorOff = FALSE;

@@ -270,7 +270,7 @@ void CMyQuorvelDlg::InitMapPanel() {
     m_btnBaiduMap.LoadImages(IDPNG_BAIDU_MAP, IDPNG_BAIDU_MAP_PRESSED, IDPNG_BAIDU_MAP);
     m_btnBaiduMap.m_bCheckMode = TRUE;
     m_btnBaiduMap.m_bChecked = chinese ? TRUE : FALSE;
-    m_nMapPage = chinese ? 0 : 1;
+    m_mapHost.m_nMapPage = chinese ? kBaiduMapPage : kGoogleMapPage;
 
     const auto loadGauge = [](std::unique_ptr<Gdiplus::Image>& slot, UINT id) {
         slot.reset();
@@ -279,9 +279,9 @@ void CMyQuorvelDlg::InitMapPanel() {
         slot.reset(picture);
     };
     loadGauge(m_pSpeedDial, IDPNG_SPEED_DIAL);
-    m_nSpeed = 0;
+    m_speedGauge.m_nSpeed = 0;
     loadGauge(m_pNeedle, IDPNG_NEEDLE);
-    m_nHeadingImage = 1;
+    m_speedGauge.m_nHeadingImage = 1;
     for (int i = 0; i < kCompassPictures; ++i)
         loadGauge(m_pCompass[static_cast<size_t>(i)], kCompassIds[i]);
 
@@ -368,7 +368,7 @@ BOOL CMyQuorvelDlg::OnEraseBkgnd(CDC* pDC) {
     m_imgVideoBack.TransparentBlt(dc, l.videoBack.x, l.videoBack.y, l.videoBack.width, l.videoBack.height);
     m_imgMapBack.TransparentBlt(dc, l.mapBack.x, l.mapBack.y, l.mapBack.width, l.mapBack.height);
     draw(m_imgSpeedDial, l.dial);
-    const CImage& compass = m_imgCompass[static_cast<size_t>(ostrel::app::CompassPictureIndex(m_nHeadingImage))];
+    const CImage& compass = m_imgCompass[static_cast<size_t>(ostrel::app::CompassPictureIndex(m_speedGauge.m_nHeadingImage))];
     draw(compass, ostrel::app::CompassPlace(l, CurrentSkinSizes(), compass.GetWidth(), compass.GetHeight()));
     return TRUE;
 }

@@ -40,6 +40,7 @@ namespace ostrel::app::test {
 // The window with its members in reach, and what it saw.
 class CPlayerWindowProbe : public CMyQuorvelDlg {
 public:
+    using CMyQuorvelDlg::CMyQuorvelDlg;
     using CMyQuorvelDlg::CurrentLayout;
     using CMyQuorvelDlg::m_bInitialized;
     using CMyQuorvelDlg::m_bMonitorOff;
@@ -54,7 +55,8 @@ public:
     using CMyQuorvelDlg::m_gpsFiles;
     using CMyQuorvelDlg::m_imgTopBar;
     using CMyQuorvelDlg::m_listFiles;
-    using CMyQuorvelDlg::m_nMapPage;
+    using CMyQuorvelDlg::m_mapHost;
+    using CMyQuorvelDlg::m_speedGauge;
     using CMyQuorvelDlg::m_nWorkHeight;
     using CMyQuorvelDlg::m_nWorkWidth;
     using CMyQuorvelDlg::m_pCompass;
@@ -68,6 +70,7 @@ public:
     using CMyQuorvelDlg::m_strFolderOnDrive;
     using CMyQuorvelDlg::m_szFolderDrive;
     using CMyQuorvelDlg::m_vecRecordings;
+    using CMyQuorvelDlg::PushGpsToMap;
     using CMyQuorvelDlg::m_videoFrame;
     using CMyQuorvelDlg::RememberFolderDrive;
 

@@ -100,7 +100,7 @@ TEST_F(PlayerWindowTest, StartsUpLaidOutOverTheWorkAreaInTheStoppedLook) {
         EXPECT_EQ(window.m_staticDuration.GetText(), "00:00:00");
         EXPECT_EQ(window.m_staticSpeed.GetText(), "0");
         EXPECT_EQ(window.m_listFiles.GetItemCount(), 0) << "no folder saved, and no placeholder row left";
-        EXPECT_EQ(window.m_nMapPage, 1);
+        EXPECT_EQ(window.m_mapHost.m_nMapPage, 1);
         EXPECT_NE(window.m_pSpeedDial, nullptr);
         EXPECT_NE(window.m_pNeedle, nullptr);
         for (const auto& compass : window.m_pCompass) EXPECT_NE(compass, nullptr);
@@ -208,7 +208,7 @@ TEST_F(PlayerWindowTest, TheChinesePageAndItsButtonFollowTheSystemLocale) {
     ui::SetSystemLocaleForTesting(LOCALE_ZH_CN);
     CPlayerWindowProbe window;
     Run(window, {[&] {
-        EXPECT_EQ(window.m_nMapPage, 0);
+        EXPECT_EQ(window.m_mapHost.m_nMapPage, 0);
         return true;
     }});
 }

@@ -1,0 +1,59 @@
+// The player window's map panel and gauges: its handlers hand over to the
+// map page host and the speed gauge (gpsmap/), and what those need of the
+// window they ask through MapPanelWindow, answered here from the window's
+// own controls, pictures and layout.
+
+#include "app/MyQuorvelDlg.h"
+#include "gpsmap/RunAsync.h"
+
+void CMyQuorvelDlg::InitializeWebView() { m_mapHost.InitializeWebView(); }
+
+void CMyQuorvelDlg::OnBnClickedBaiduMap() { m_mapHost.OnBnClickedBaiduMap(); }
+
+void CMyQuorvelDlg::OnBnClickedGoogleMap() { m_mapHost.OnBnClickedGoogleMap(); }
+
+LRESULT CMyQuorvelDlg::OnRunAsync(WPARAM wParam, LPARAM lParam) { return ::OnRunAsync(wParam, lParam); }
+
+void CMyQuorvelDlg::PushGpsToMap(const GPSFix* pFix) { m_mapHost.PushGpsToMap(pFix); }
+
+void CMyQuorvelDlg::ResizeViews() { m_mapHost.ResizeViews(); }
+
+void CMyQuorvelDlg::SetSpeed(double dSpeed) { m_speedGauge.SetSpeed(dSpeed); }
+
+void CMyQuorvelDlg::SetHeading(double dCourse) { m_speedGauge.SetHeading(dCourse); }
+
+void CMyQuorvelDlg::DrawSpeedGauge() { m_speedGauge.DrawSpeedGauge(); }
+
+void CMyQuorvelDlg::ReleaseMapPanel() { m_mapHost.ReleaseWebView(); }
+
+CWnd* CMyQuorvelDlg::GetMapWindow() { return this; }
+
+MapLayoutTerms CMyQuorvelDlg::GetMapLayout() const {
+    const ostrel::app::SkinSizes skin = CurrentSkinSizes();
+    return MapLayoutTerms{m_nWorkWidth, m_nWorkHeight, skin.topBarHeight, skin.bottomBarHeight, skin.separatorWidth};
+}
+
+CGdipButton& CMyQuorvelDlg::MapButton(int page) { return page == kBaiduMapPage ? m_btnBaiduMap : m_btnGoogleMap; }
+
+bool CMyQuorvelDlg::IsMapButtonChecked(int page) const {
+    return (page == kBaiduMapPage ? m_btnBaiduMap : m_btnGoogleMap).m_bChecked != FALSE;
+}
+
+void CMyQuorvelDlg::SetMapButtonChecked(int page, bool checked) { MapButton(page).m_bChecked = checked ? TRUE : FALSE; }
+
+void CMyQuorvelDlg::InvalidateMapButton(int page) { MapButton(page).Invalidate(TRUE); }
+
+bool CMyQuorvelDlg::IsGpsTimerOn() const { return m_bGpsTimerOn != FALSE; }
+
+GaugePictures CMyQuorvelDlg::GetGaugePictures() const {
+    static_assert(kCompassPictures == GaugePictures::kCompassCount);
+    GaugePictures pictures;
+    pictures.dialImage = &m_imgSpeedDial;
+    pictures.northCompassImage = &m_imgCompass[GaugePictures::kNorthCompass];
+    pictures.dial = m_pSpeedDial.get();
+    pictures.needle = m_pNeedle.get();
+    for (size_t i = 0; i < pictures.compass.size(); ++i) pictures.compass[i] = m_pCompass[i].get();
+    return pictures;
+}
+
+void CMyQuorvelDlg::ShowSpeedText(const std::string& text) { m_staticSpeed.DisplayDark(text); }
