@@ -97,17 +97,19 @@ void ExpectShown(const Screen& screen, const Shown& s) {
 TEST_F(PlayerWindowTest, TheWholeWindowShowsTheSkinWhereTheLayoutPutsIt) {
     CPlayerWindowProbe window;
     Screen screen;
-    Run(window, {[&] {
-        screen = Capture(window.GetSafeHwnd(), 1920, 1040);
-        return true;
-    }});
+    // The engine's first notice (its idle picture) sets the gauges to 0 km/h heading north.
+    Run(window, {[&] { return window.playerStateNotices > 0; },
+                 [&] {
+                     screen = Capture(window.GetSafeHwnd(), 1920, 1040);
+                     return true;
+                 }});
     ASSERT_EQ(screen.width, 1920) << "the window could not be read back";
     WritePng(screen, std::string(OSTREL_SCREENSHOT_DIR) + "/window-1920x1040.png");
 
     const Shown shown[] = {
         {"title", IDPNG_TITLE, 20, 15},
         {"speed dial", IDPNG_SPEED_DIAL, 1217, 865, 64},
-        {"compass, heading south at start", IDPNG_COMPASS_S, 1407, 865},
+        {"compass, heading north once the engine is idle", IDPNG_COMPASS_N, 1407, 865},
         {"open folder", IDPNG_OPEN_FOLDER, 260, 955},
         {"previous", IDPNG_PREV, 420, 955},
         {"play", IDPNG_PLAY, 540, 952},
