@@ -264,6 +264,8 @@ void CMapPageHost::SwitchMapPage(int page) {
     m_window.SetMapButtonChecked(page, true);
     m_window.SetMapButtonChecked(other, false);
     m_window.InvalidateMapButton(other);
+    // The pressed button has drawn its release already: it shows its new flag only when drawn again.
+    m_window.InvalidateMapButton(page);
 
     // The buttons stay switched; the page follows with the next track.
     if (!m_window.IsGpsTimerOn()) {

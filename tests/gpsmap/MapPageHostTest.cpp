@@ -211,7 +211,7 @@ TEST_F(MapPageHostTest, TheOtherMapButtonReloadsAndHoldsPositionsUntilTheNewPage
     EXPECT_EQ(host->m_nMapPage, kBaiduMapPage);
     EXPECT_TRUE(window->checked[kBaiduMapPage]);
     EXPECT_FALSE(window->checked[kGoogleMapPage]);
-    EXPECT_EQ(window->invalidatedButtons, std::vector<int>{kGoogleMapPage});
+    EXPECT_EQ(window->invalidatedButtons, (std::vector<int>{kGoogleMapPage, kBaiduMapPage}));
     EXPECT_EQ(calls.Count(std::string("navigate ") + kBaiduPath), 1);
     EXPECT_FALSE(host->IsNavigationCompleted());
 
