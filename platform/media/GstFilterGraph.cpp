@@ -376,7 +376,9 @@ HRESULT CGstFilterGraph::SetPositions(LONGLONG* current, DWORD currentFlags, LON
             LogMediaLine("no key frame found before %" G_GINT64_FORMAT " ns; seeking accurately", ns);
         }
     } else if (keyFrame && !m_transportStream.load()) {
-        // The demuxer's index has the key frame at or before the target.
+        // No parser to watch: the demuxer's index has the key frame at or
+        // before the target. (A transport stream has none: it is sought
+        // accurately.)
         sought = gst_element_seek_simple(m_pipeline, GST_FORMAT_TIME,
                                          static_cast<GstSeekFlags>(GST_SEEK_FLAG_FLUSH | GST_SEEK_FLAG_KEY_UNIT |
                                                                    GST_SEEK_FLAG_SNAP_BEFORE),

@@ -6,9 +6,9 @@
 // (playbin's native-video flag, so no converter is inserted in front of the
 // sink) go into a CVideoFrameStore, which converts each once, on the
 // streaming thread, into the image the owner's video output shows, and keeps
-// the native frame for snapshots. Key-frame seeks land on the key frame at or
-// before the target, in transport streams too (CKeyFrameSeeker). Audio goes to the
-// default audio sink, or to a clocked fake sink on a machine without audio.
+// the native frame for snapshots. Key-frame seeks land on the video's key
+// frame at or before the target (CKeyFrameSeeker). Audio goes to the default
+// audio sink, or to a clocked fake sink on a machine without audio.
 // Bus messages are taken on the posting thread (a sync handler): end of
 // stream becomes EC_COMPLETE and an error EC_ERRORABORT, each carrying the
 // graph's identity; nothing else is queued. A still picture (JPEG, BMP) is

@@ -22,8 +22,8 @@ void CKeyFrameSeeker::Watch(GstElement* parser) {
     if (pad == nullptr) {
         return;
     }
-    gst_pad_add_probe(pad, static_cast<GstPadProbeType>(GST_PAD_PROBE_TYPE_BUFFER | GST_PAD_PROBE_TYPE_EVENT_DOWNSTREAM),
-                      OnParsed, this, nullptr);
+    const auto types = static_cast<GstPadProbeType>(GST_PAD_PROBE_TYPE_BUFFER | GST_PAD_PROBE_TYPE_EVENT_DOWNSTREAM);
+    gst_pad_add_probe(pad, types, OnParsed, this, nullptr);
     gst_object_unref(pad);
     std::lock_guard<std::mutex> lock(m_mutex);
     m_watching = true;

@@ -61,7 +61,8 @@ public:
         if (x < 0 || y < 0 || x >= front.width || y >= front.height) {
             return false;
         }
-        const uint8_t* p = front.pixels.data() + (static_cast<size_t>(y) * static_cast<size_t>(front.width) + static_cast<size_t>(x)) * 4;
+        const size_t index = static_cast<size_t>(y) * static_cast<size_t>(front.width) + static_cast<size_t>(x);
+        const uint8_t* p = front.pixels.data() + index * 4;
         bgr[0] = p[0];
         bgr[1] = p[1];
         bgr[2] = p[2];

@@ -68,7 +68,8 @@ struct Bgr {
 };
 
 Bgr At(const std::vector<uint8_t>& pixels, int width, int x, int y) {
-    const uint8_t* p = pixels.data() + (static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x)) * 4;
+    const size_t index = static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x);
+    const uint8_t* p = pixels.data() + index * 4;
     return Bgr{p[0], p[1], p[2]};
 }
 

@@ -56,7 +56,9 @@ bool Near(uint32_t pixel, int r, int g, int b) {
            std::abs(static_cast<int>((pixel >> 8) & 0xFF) - g) <= kTolerance &&
            std::abs(static_cast<int>(pixel & 0xFF) - b) <= kTolerance;
 }
-bool Near(uint32_t pixel, COLORREF colour) { return Near(pixel, GetRValue(colour), GetGValue(colour), GetBValue(colour)); }
+bool Near(uint32_t pixel, COLORREF colour) {
+    return Near(pixel, GetRValue(colour), GetGValue(colour), GetBValue(colour));
+}
 
 class VideoWindowTest : public ::testing::Test {
 protected:
