@@ -17,12 +17,6 @@ namespace {
 // A point on the window itself, over the map column (no control there).
 constexpr POINT kOnTheWindow{1400, 400};
 
-POINT CentreOf(HWND control) {
-    RECT r{};
-    GetWindowRect(control, &r);
-    return POINT{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
-}
-
 class PlayerWindowEventsTest : public PlayerWindowTest {
 protected:
     // Steps that open a recording and wait until it plays.
@@ -32,7 +26,7 @@ protected:
                     EXPECT_EQ(window.m_playerLogic.Send(CMD_OPEN_PLAY, field, kQueuePathSize), 0);
                     return true;
                 },
-                WaitFor(window, STATE_PLAYING)};
+                WaitForNotice(window, STATE_PLAYING)};
     }
     // Steps that power the display off and wait until that paused the recording.
     std::vector<Step> DisplayOffPauses(CPlayerWindowProbe& window) {
@@ -40,10 +34,7 @@ protected:
                     headless->ChangeDisplayPower(false);
                     return true;
                 },
-                WaitFor(window, STATE_PAUSED)};
-    }
-    static Step WaitFor(CPlayerWindowProbe& window, PlayerState state) {
-        return [&window, state] { return window.m_playerLogic.GetPlayerState() == state; };
+                WaitForNotice(window, STATE_PAUSED)};
     }
     static std::vector<Step> Then(std::vector<Step> first, const std::vector<Step>& more) {
         first.insert(first.end(), more.begin(), more.end());
@@ -73,7 +64,7 @@ TEST_F(PlayerWindowEventsTest, TheDisplayGoingOffPausesPlaybackAndTheFirstInputA
             headless->MoveMouse(window.GetSafeHwnd(), POINT{kOnTheWindow.x + 5, kOnTheWindow.y});
             return true;
         },
-        WaitFor(window, STATE_PLAYING),
+        WaitForNotice(window, STATE_PLAYING),
         [&] {
             EXPECT_FALSE(window.m_bMonitorOff);
             EXPECT_FALSE(window.m_bPausedByMonitor);
@@ -85,12 +76,12 @@ TEST_F(PlayerWindowEventsTest, TheDisplayGoingOffPausesPlaybackAndTheFirstInputA
             headless->ChangeDisplayPower(false);
             return true;
         },
-        WaitFor(window, STATE_PAUSED),
+        WaitForNotice(window, STATE_PAUSED),
         [&] {
             headless->TypeKey(window.GetSafeHwnd(), 'A', 'a');
             return true;
         },
-        WaitFor(window, STATE_PLAYING),
+        WaitForNotice(window, STATE_PLAYING),
         [&] {
             EXPECT_NE(Log().find("]Key Resume TamrikPlayer\r\n"), std::string::npos);
             EXPECT_NE(Log().find("]Key message(256)\r\n"), std::string::npos) << "every key is logged";

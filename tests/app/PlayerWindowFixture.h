@@ -8,13 +8,9 @@
 
 #include <gtest/gtest.h>
 
-#include <sys/syscall.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <atomic>
 #include <chrono>
-#include <filesystem>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -36,6 +32,13 @@
 #include "tests/support/HeadlessBackendForTests.h"
 
 namespace ostrel::app::test {
+
+// The middle of a control on the screen, where a click on it lands.
+inline POINT CentreOf(HWND control) {
+    RECT r{};
+    GetWindowRect(control, &r);
+    return POINT{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+}
 
 // The window with its members in reach, and what it saw.
 class CPlayerWindowProbe : public CMyQuorvelDlg {
@@ -76,6 +79,10 @@ public:
 
     std::vector<UINT_PTR> timerTicks;  // every WM_TIMER the window handled
     int playerStateNotices = 0;
+    // The engine's state as the window found it at its last notice. The worker
+    // writes a state before it posts the notice, so a test that waits for the
+    // window's answer to a state waits for this, not for the state itself.
+    PlayerState noticedState = STATE_IDLE;
     int positionUpdates = 0;  // WM_POSITION_UPDATE from the slider
 
 protected:
@@ -85,6 +92,7 @@ protected:
     }
     LRESULT OnPlayerState(WPARAM wParam, LPARAM lParam) {
         ++playerStateNotices;
+        noticedState = m_playerLogic.GetPlayerState();
         return CMyQuorvelDlg::OnPlayerState(wParam, lParam);
     }
     LRESULT OnPositionMessage(WPARAM wParam, LPARAM lParam) {
@@ -94,27 +102,39 @@ protected:
     DECLARE_MESSAGE_MAP()
 };
 
-// A fake graph whose teardown notes whether the engine's worker thread still
-// existed at that moment.
+// Sets its flag when the thread that made it ends (thread-local objects are
+// destroyed before the thread's join returns).
+struct ThreadEndFlag {
+    std::atomic<bool>* flag = nullptr;
+    ~ThreadEndFlag() {
+        if (flag) flag->store(true);
+    }
+};
+inline thread_local ThreadEndFlag t_threadEnd;
+
+// A fake graph whose teardown notes whether the engine's worker thread had
+// ended by then.
 class CTeardownWatchGraph final : public IFilterGraph {
 public:
-    explicit CTeardownWatchGraph(pid_t uiTid) : m_uiTid(uiTid) {}
+    explicit CTeardownWatchGraph(std::thread::id uiThread) : m_uiThread(uiThread) {}
 
     CFakeFilterGraph fake;
-    std::atomic<pid_t> workerTid{0};  // the thread that opened a file after start-up
+    std::atomic<bool> openedByWorker{false};  // a file opened after start-up, on the worker
+    std::atomic<bool> workerEnded{false};
     std::atomic<int> teardowns{0};
-    std::atomic<bool> workerAliveAtTeardown{false};
+    std::atomic<bool> workerRanAtTeardown{false};
 
     HRESULT RenderFile(const char* path, const char* list) override {
-        if (m_uiTid != CurrentTid())
-            workerTid = CurrentTid();
+        if (std::this_thread::get_id() != m_uiThread) {
+            openedByWorker = true;
+            t_threadEnd.flag = &workerEnded;
+        }
         return fake.RenderFile(path, list);
     }
     void Shutdown() override {
         ++teardowns;
-        const pid_t tid = workerTid.load();
-        if (tid != 0 && std::filesystem::exists("/proc/self/task/" + std::to_string(tid)))
-            workerAliveAtTeardown = true;
+        if (openedByWorker && !workerEnded)
+            workerRanAtTeardown = true;
         fake.Shutdown();
     }
     HRESULT Run() override { return fake.Run(); }
@@ -139,10 +159,8 @@ public:
     uint32_t Identity() const override { return fake.Identity(); }
     void DumpGraph(const char* name) override { fake.DumpGraph(name); }
 
-    static pid_t CurrentTid() { return static_cast<pid_t>(syscall(SYS_gettid)); }
-
 private:
-    const pid_t m_uiTid;
+    const std::thread::id m_uiThread;
 };
 
 class PlayerWindowTest : public LogDirTest {
@@ -161,7 +179,7 @@ protected:
         ui::SetProfilePathForTesting((m_dir / "ostrel.ini").string());
         ui::SetSystemLocaleForTesting(LOCALE_EN_US);
         SetFilterGraphFactoryForTesting([this]() -> std::shared_ptr<IFilterGraph> {
-            auto graph = std::make_shared<CTeardownWatchGraph>(m_uiTid);
+            auto graph = std::make_shared<CTeardownWatchGraph>(m_uiThread);
             std::lock_guard lock(m_mutex);
             graphs.push_back(graph);
             return graph;
@@ -210,13 +228,18 @@ protected:
         EXPECT_EQ(next, steps.size()) << "the window ended before its steps did";
     }
 
+    // A step that waits until the window has handled the notice of `state`.
+    static Step WaitForNotice(CPlayerWindowProbe& window, PlayerState state) {
+        return [&window, state] { return window.noticedState == state; };
+    }
+
     std::shared_ptr<CTeardownWatchGraph> LastGraph() {
         std::lock_guard lock(m_mutex);
         return graphs.empty() ? nullptr : graphs.back();
     }
 
     ui::HeadlessBackend* headless = nullptr;
-    const pid_t m_uiTid = CTeardownWatchGraph::CurrentTid();
+    const std::thread::id m_uiThread = std::this_thread::get_id();
     std::vector<std::string> missingElements;
     std::mutex m_mutex;
     std::vector<std::shared_ptr<CTeardownWatchGraph>> graphs;

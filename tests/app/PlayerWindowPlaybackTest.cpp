@@ -21,12 +21,6 @@ public:
     using CMyQuorvelDlg::m_btnNext;
 };
 
-POINT CentreOf(HWND control) {
-    RECT r{};
-    GetWindowRect(control, &r);
-    return POINT{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
-}
-
 class PlayerWindowPlaybackTest : public PlayerWindowTest {
 protected:
     void SetUp() override {
@@ -99,7 +93,7 @@ TEST_F(PlayerWindowPlaybackTest, ADoubleClickedRowPlaysInThePlayingLookAndThePla
         headless->Click(window.GetSafeHwnd(), CentreOf(window.m_btnPlay.GetSafeHwnd()));
         return true;
     });
-    steps.push_back([&] { return window.m_playerLogic.GetPlayerState() == STATE_PAUSED; });
+    steps.push_back(WaitForNotice(window, STATE_PAUSED));
     steps.push_back([&] {
         EXPECT_FALSE(window.m_btnPlay.m_bToggled) << "the play picture";
         EXPECT_EQ(window.m_playing.row, 1);
@@ -126,7 +120,7 @@ TEST_F(PlayerWindowPlaybackTest, AStoppedSlideshowNeverMovesOnByItself) {
         headless->Click(window.GetSafeHwnd(), CentreOf(window.m_btnStop.GetSafeHwnd()));
         return true;
     });
-    steps.push_back([&] { return window.m_playerLogic.GetPlayerState() == STATE_STOPPED; });
+    steps.push_back(WaitForNotice(window, STATE_STOPPED));
     steps.push_back([&] {
         EXPECT_FALSE(window.m_videoFrame.IsWindowVisible());
         EXPECT_EQ(window.m_listFiles.m_nSelItem, -1);

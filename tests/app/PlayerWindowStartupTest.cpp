@@ -237,12 +237,12 @@ TEST_F(PlayerWindowTest, ClosingJoinsTheWorkerBeforeTheGraphGoesAndReleasesThePi
                      EXPECT_EQ(window.m_playerLogic.Send(CMD_OPEN_PLAY, field, kQueuePathSize), 0);
                      return true;
                  },
-                 [&] { return window.m_playerLogic.GetPlayerState() == STATE_PLAYING; }});
+                 WaitForNotice(window, STATE_PLAYING)});
     auto graph = LastGraph();
     ASSERT_NE(graph, nullptr);
-    EXPECT_NE(graph->workerTid.load(), 0);
+    EXPECT_TRUE(graph->openedByWorker.load());
     EXPECT_GE(graph->teardowns.load(), 1);
-    EXPECT_FALSE(graph->workerAliveAtTeardown.load()) << "the graph was torn down while the worker ran";
+    EXPECT_FALSE(graph->workerRanAtTeardown.load()) << "the graph was torn down while the worker ran";
     EXPECT_EQ(g_bGraphUp.load(), 0);
     EXPECT_EQ(window.m_pSpeedDial, nullptr);
     EXPECT_EQ(window.m_pNeedle, nullptr);
