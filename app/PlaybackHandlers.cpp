@@ -37,6 +37,14 @@ void CPlaybackHandlers::LoadFolder(const std::string& folder) {
         m_window.SelectRow(0);
 }
 
+bool CPlaybackHandlers::RecordingPathField(const RecordingEntry& record, EnginePathField& field) {
+    if (MakeEnginePathField(record.strPath, field))
+        return true;
+    Porting_Printf("Failed to open %.200s...: the path needs more than %u bytes\r\n", record.strPath.c_str(),
+                   kQueuePathSize - 1);
+    return false;
+}
+
 const RecordingEntry* CPlaybackHandlers::RecordAt(int row) const {
     if (row < 0 || static_cast<size_t>(row) >= m_vecRecordings.size())
         return nullptr;
@@ -54,7 +62,7 @@ bool CPlaybackHandlers::IsPlayable(int row) {
     if (record == nullptr)
         return false;
     EnginePathField field;
-    if (!MakeEnginePathField(record->strPath, field))
+    if (!RecordingPathField(*record, field))
         return false;
     // Only a regular file has a size here: a missing file, a folder or a
     // FIFO is as unplayable as an empty file.
@@ -78,11 +86,8 @@ bool CPlaybackHandlers::Open(int row) {
     if (record == nullptr)
         return false;
     EnginePathField field;
-    if (!MakeEnginePathField(record->strPath, field)) {
-        Porting_Printf("Failed to open %.200s...: the path needs more than %u bytes\r\n", record->strPath.c_str(),
-                       kQueuePathSize - 1);
+    if (!RecordingPathField(*record, field))
         return false;
-    }
     PrepareFor(record->strPath);
     m_window.SendCommand(CMD_OPEN_PLAY, field.data(), kQueuePathSize);
     m_playing = PlayingRecording{row, record->strPath};

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "app/EnginePathField.h"
 #include "app/PlaybackWindow.h"
 #include "app/RecordingEntry.h"
 #include "gpsmap/GPSLogFile.h"
@@ -68,6 +69,9 @@ private:
     static constexpr UINT kSlideshowPeriodMs = 3000;
 
     const RecordingEntry* RecordAt(int row) const;
+    // The record's path for the engine; false, with a line in the log, when
+    // it does not fit.
+    static bool RecordingPathField(const RecordingEntry& record, EnginePathField& field);
     int RowCount();
     // A row whose file is there, is not empty, and whose path the engine can take.
     bool IsPlayable(int row);

@@ -80,6 +80,8 @@ TEST_F(TransportTest, APathTooLongForTheEngineIsNeverSent) {
     EXPECT_EQ(window.commands[0].id, CMD_STOP);
     EXPECT_EQ(window.commands[0].length, 0u);
     EXPECT_EQ(window.commands[1].path, Path("b.ts"));
+    EXPECT_NE(Log().find("Failed to open "), std::string::npos);
+    RestartLog();
 
     // Next selects it and sends nothing; Play does not open it.
     window.Clear();
