@@ -9,5 +9,7 @@
 struct RecordingEntry {
     std::string strName;       // the file name without its folder: the row's text (UTF-8)
     std::string strPath;       // the searched folder, '/', then strName
-    FILETIME ftLastWriteTime;  // the file's modification time; kept, read by nothing
+    // Read by nothing, and left 0 by the scan: the folder listing does not
+    // carry it, and a stat of every file would double the scan of a card.
+    FILETIME ftLastWriteTime;
 };

@@ -22,11 +22,6 @@ namespace {
 constexpr long kMsdosSuperMagic = 0x4d44;
 constexpr long kExfatSuperMagic = 0x2011BAB0;
 
-// Seconds from 1601-01-01 to 1970-01-01, and 100-ns units per second.
-constexpr int64_t kUnixEpochInFileTimeSeconds = 11644473600;
-constexpr int64_t kFileTimeUnitsPerSecond = 10000000;
-constexpr int64_t kNanosecondsPerFileTimeUnit = 100;
-
 class FilesystemAttributes final : public IArchiveAttribute {
 public:
     bool FolderHasAttributes(int folderFd) override {
@@ -92,7 +87,7 @@ public:
                 break;
             case Kind::File:
                 if (IsRecordingFileName(name))
-                    AddFile(fd, folder, entry->d_name, keepsAttributes);
+                    AddFile(fd, folder, entry->d_name, entry->d_type, keepsAttributes);
                 break;
             case Kind::Other:
                 break;
@@ -115,13 +110,14 @@ private:
             return Kind::Folder;
         case DT_REG:
         case DT_LNK:
-            return Kind::File;  // confirmed by AddFile's stat
+            return Kind::File;
         case DT_UNKNOWN: {
             struct stat info {};
             if (::fstatat(folderFd, entry.d_name, &info, AT_SYMLINK_NOFOLLOW) != 0)
                 return Kind::Other;
             if (S_ISDIR(info.st_mode))
                 return Kind::Folder;
+            // AddFile looks again, through a link.
             return S_ISREG(info.st_mode) || S_ISLNK(info.st_mode) ? Kind::File : Kind::Other;
         }
         default:
@@ -129,18 +125,20 @@ private:
         }
     }
 
-    void AddFile(int folderFd, const std::string& folder, const char* name, bool keepsAttributes) {
-        // Following a link here, and only regular files pass: FIFOs,
-        // sockets, devices and links to folders are never taken.
+    void AddFile(int folderFd, const std::string& folder, const char* name, unsigned char type,
+                 bool keepsAttributes) {
+        // A listed regular file is taken as it is; a link is followed, and
+        // only a link to a regular file passes: FIFOs, sockets, devices and
+        // links to folders are never taken.
         struct stat info {};
-        if (::fstatat(folderFd, name, &info, 0) != 0 || !S_ISREG(info.st_mode))
+        if (type != DT_REG && (::fstatat(folderFd, name, &info, 0) != 0 || !S_ISREG(info.st_mode)))
             return;
         if (keepsAttributes && !m_attributes.HasArchiveAttribute(folderFd, name))
             return;
         std::string path;
         path.reserve(folder.size() + 1 + std::char_traits<char>::length(name));
         path.append(folder).append(1, '/').append(name);
-        m_records.push_back(RecordingEntry{name, std::move(path), FileTimeFromUnix(info.st_mtim)});
+        m_records.push_back(RecordingEntry{name, std::move(path), FILETIME{}});
     }
 
     std::vector<RecordingEntry>& m_records;
@@ -158,16 +156,4 @@ IArchiveAttribute& FilesystemArchiveAttribute() {
 void ScanRecordingFolder(const std::string& folder, std::vector<RecordingEntry>& records,
                          IArchiveAttribute& attributes) {
     RecordingScanner(records, attributes).ScanFolder(folder, true);
-}
-
-FILETIME FileTimeFromUnix(const timespec& time) {
-    const int64_t seconds = static_cast<int64_t>(time.tv_sec) + kUnixEpochInFileTimeSeconds;
-    // Beyond the year 30828 the units no longer fit; such a time is as
-    // meaningless as one before 1601.
-    constexpr int64_t kLastSecond = INT64_MAX / kFileTimeUnitsPerSecond - 1;
-    if (seconds < 0 || seconds > kLastSecond)
-        return FILETIME{};
-    const uint64_t units = static_cast<uint64_t>(seconds) * kFileTimeUnitsPerSecond +
-                           static_cast<uint64_t>(time.tv_nsec / kNanosecondsPerFileTimeUnit);
-    return FILETIME{static_cast<DWORD>(units & 0xFFFFFFFFu), static_cast<DWORD>(units >> 32)};
 }

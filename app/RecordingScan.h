@@ -1,6 +1,5 @@
 #pragma once
 
-#include <ctime>
 #include <string>
 #include <vector>
 
@@ -33,6 +32,3 @@ IArchiveAttribute& FilesystemArchiveAttribute();
 // ending in '/' gives "//" joins. UI thread (blocking file-system calls).
 void ScanRecordingFolder(const std::string& folder, std::vector<RecordingEntry>& records,
                          IArchiveAttribute& attributes = FilesystemArchiveAttribute());
-
-// A file time from a time since the Unix epoch; times before 1601 give 0.
-FILETIME FileTimeFromUnix(const timespec& time);

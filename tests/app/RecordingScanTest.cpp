@@ -155,27 +155,6 @@ TEST_F(RecordingScanTest, AFolderGivenWithItsSeparatorJoinsWithTwo) {
     EXPECT_EQ(records[0].strName, "a.ts");
 }
 
-TEST_F(RecordingScanTest, KeepsTheModificationTimeAsAFileTime) {
-    Touch("a.ts");
-    // 2023-01-01 12:00:00.5 UTC.
-    const timespec times[2] = {{1672574400, 500000000}, {1672574400, 500000000}};
-    ASSERT_EQ(::utimensat(AT_FDCWD, (m_root / "a.ts").c_str(), times, 0), 0);
-    std::vector<RecordingEntry> records;
-    ScanRecordingFolder(m_root.string(), records);
-    ASSERT_EQ(records.size(), 1u);
-    const uint64_t units = (uint64_t{records[0].ftLastWriteTime.dwHighDateTime} << 32) |
-                           records[0].ftLastWriteTime.dwLowDateTime;
-    EXPECT_EQ(units, 133170480005000000ull);
-}
-
-TEST(FileTime, CountsFrom1601AndClampsTimesBeforeIt) {
-    const FILETIME epoch = FileTimeFromUnix({0, 0});
-    EXPECT_EQ((uint64_t{epoch.dwHighDateTime} << 32) | epoch.dwLowDateTime, 116444736000000000ull);
-    const FILETIME before = FileTimeFromUnix({-11644473601, 0});
-    EXPECT_EQ(before.dwLowDateTime, 0u);
-    EXPECT_EQ(before.dwHighDateTime, 0u);
-}
-
 // On a real FAT filesystem, where the kernel keeps the attribute byte. Needs
 // root, loop devices, the vfat driver and mkfs.vfat.
 TEST_F(RecordingScanTest, OnVfatOnlyFilesWithTheArchiveBitAreListed) {
