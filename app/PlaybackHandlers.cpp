@@ -57,12 +57,15 @@ int CPlaybackHandlers::RowCount() {
     return std::min(m_window.GetRowCount(), static_cast<int>(std::min<size_t>(m_vecRecordings.size(), INT32_MAX)));
 }
 
-bool CPlaybackHandlers::IsPlayable(int row) {
+const RecordingEntry* CPlaybackHandlers::SendableRecord(int row, EnginePathField& field) {
     const RecordingEntry* record = RecordAt(row);
-    if (record == nullptr)
-        return false;
+    return record != nullptr && RecordingPathField(*record, field) ? record : nullptr;
+}
+
+bool CPlaybackHandlers::IsPlayable(int row) {
     EnginePathField field;
-    if (!RecordingPathField(*record, field))
+    const RecordingEntry* record = SendableRecord(row, field);
+    if (record == nullptr)
         return false;
     // Only a regular file has a size here: a missing file, a folder or a
     // FIFO is as unplayable as an empty file.
@@ -82,11 +85,9 @@ void CPlaybackHandlers::PrepareFor(const std::string& path) {
 }
 
 bool CPlaybackHandlers::Open(int row) {
-    const RecordingEntry* record = RecordAt(row);
-    if (record == nullptr)
-        return false;
     EnginePathField field;
-    if (!RecordingPathField(*record, field))
+    const RecordingEntry* record = SendableRecord(row, field);
+    if (record == nullptr)
         return false;
     PrepareFor(record->strPath);
     m_window.SendCommand(CMD_OPEN_PLAY, field.data(), kQueuePathSize);

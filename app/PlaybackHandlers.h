@@ -72,6 +72,9 @@ private:
     // The record's path for the engine; false, with a line in the log, when
     // it does not fit.
     static bool RecordingPathField(const RecordingEntry& record, EnginePathField& field);
+    // The row's record with its path in `field`; null when there is no
+    // record or its path does not fit.
+    const RecordingEntry* SendableRecord(int row, EnginePathField& field);
     int RowCount();
     // A row whose file is there, is not empty, and whose path the engine can take.
     bool IsPlayable(int row);
