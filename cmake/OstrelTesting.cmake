@@ -1,8 +1,9 @@
 # ostrel_add_test(<name> SOURCES ... [LIBS ...] LABELS unit|integration|e2e [threaded] [TIMEOUT s])
 #
 # Registers a GoogleTest binary with CTest, one CTest entry per test case.
-# Sanitizer builds keep only unit tests; the thread-sanitizer build keeps only
-# unit tests that are also labelled 'threaded'. Fuzzing builds keep none.
+# Sanitizer builds keep unit tests, the address-sanitizer build integration
+# tests as well; the thread-sanitizer build keeps only unit tests that are also
+# labelled 'threaded'. Fuzzing builds keep none.
 if(OSTREL_BUILD_TESTS AND NOT OSTREL_FUZZ)
   find_package(GTest REQUIRED)
   include(GoogleTest)
@@ -13,7 +14,10 @@ function(ostrel_add_test name)
   if(OSTREL_FUZZ)
     return()
   endif()
-  if(OSTREL_SANITIZE AND NOT "unit" IN_LIST T_LABELS)
+  # The address build keeps integration tests too: real GStreamer and GTK
+  # under AddressSanitizer.
+  if(OSTREL_SANITIZE AND NOT "unit" IN_LIST T_LABELS AND
+     NOT (OSTREL_SANITIZE MATCHES "address" AND "integration" IN_LIST T_LABELS))
     return()
   endif()
   if(OSTREL_SANITIZE MATCHES "thread" AND NOT "threaded" IN_LIST T_LABELS)

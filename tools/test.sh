@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Builds and runs every test: the plain suite (unit, integration and end-to-end,
-# under a private Xvfb display), the unit tests under AddressSanitizer and
-# UndefinedBehaviorSanitizer, the threaded unit tests under ThreadSanitizer,
-# and the fuzz targets for a bounded time.
+# under a private Xvfb display), the unit and integration tests under
+# AddressSanitizer and UndefinedBehaviorSanitizer, the threaded unit tests
+# under ThreadSanitizer, and the fuzz targets for a bounded time.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 jobs=$(nproc)
@@ -44,10 +44,11 @@ configure_and_build plain
 run_ctest xvfb-run -a -s '-screen 0 1920x1080x24' \
   ctest --test-dir "$root/build/plain" -j "$jobs" --output-on-failure
 
-echo "== AddressSanitizer and UndefinedBehaviorSanitizer: unit tests"
+echo "== AddressSanitizer and UndefinedBehaviorSanitizer: unit and integration tests"
 configure_and_build asan -DOSTREL_SANITIZE=address,undefined -DCMAKE_BUILD_TYPE=Debug
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
-  run_ctest ctest --test-dir "$root/build/asan" -j "$jobs" -L unit --output-on-failure
+  run_ctest xvfb-run -a -s '-screen 0 1920x1080x24' \
+  ctest --test-dir "$root/build/asan" -j "$jobs" -L 'unit|integration' --output-on-failure
 
 echo "== ThreadSanitizer: threaded unit tests"
 configure_and_build tsan -DOSTREL_SANITIZE=thread -DCMAKE_BUILD_TYPE=Debug
