@@ -3,11 +3,13 @@
 // Some libraries keep tables for the life of the process and never free them;
 // LeakSanitizer would report them at exit: the font stack's caches, GLib's
 // quark table (made by GLib's library constructor and grown by every new
-// quark, GStreamer's type and caps names among them) and GStreamer's plugin
-// registry. Their suppressions name the functions that make them, which
-// appear in a leak's stack only when it is unwound without frame pointers
-// (the system libraries are built without them): hence fast_unwind_on_malloc=0.
-// Ten frames reach those functions and keep the slower unwinding affordable.
+// quark, GStreamer's type and caps names among them), GStreamer's plugin
+// registry, and the JavaScript engine's virtual machine with its atom strings
+// (the web view's page messages are parsed by it in this process). GLib's and
+// GStreamer's are named by the functions that make them, which appear in a
+// leak's stack only when it is unwound without frame pointers (the system
+// libraries are built without them): hence fast_unwind_on_malloc=0. Ten
+// frames reach those functions and keep the slower unwinding affordable.
 extern "C" const char* __lsan_default_suppressions();
 extern "C" const char* __lsan_default_suppressions() {
     return "leak:libfontconfig.so\n"
@@ -19,7 +21,8 @@ extern "C" const char* __lsan_default_suppressions() {
            "leak:_dl_init\n"
            "leak:g_quark_from_string\n"
            "leak:g_quark_from_static_string\n"
-           "leak:gst_update_registry\n";
+           "leak:gst_update_registry\n"
+           "leak:libjavascriptcoregtk-4.1.so\n";
 }
 
 extern "C" const char* __asan_default_options();
