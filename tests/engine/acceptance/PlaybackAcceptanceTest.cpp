@@ -28,6 +28,7 @@
 #include "engine/TamrikPlayerLogic.h"
 #include "platform/os/Files.h"
 #include "platform/ui/core/Backend.h"
+#include "platform/ui/core/MessageLoop.h"
 #include "platform/ui/core/WinApi.h"
 #include "platform/ui/gdi/Gdi.h"
 #include "platform/media/WindowBridge.h"
@@ -200,8 +201,11 @@ protected:
         CloseMediaGraph();
         m_logic.Close();
         g_pSnapshotVideo.Reset();
-        ostrel::ui::core::ShutdownWindowLayer();
+        // The bridge goes before the window layer, so that the end it hands
+        // to the UI thread runs there.
         ostrel::media::SetWindowBridge(nullptr);
+        ostrel::ui::PumpPendingMessages();
+        ostrel::ui::core::ShutdownWindowLayer();
         g_host = nullptr;
     }
 

@@ -15,6 +15,7 @@
 #include "platform/media/WindowBridge.h"
 #include "platform/media/ui/WindowLayerBridge.h"
 #include "platform/ui/core/Backend.h"
+#include "platform/ui/core/MessageLoop.h"
 #include "platform/ui/core/WinApi.h"
 #include "platform/ui/gdi/Gdi.h"
 #include "platform/ui/gtk/GtkBackend.h"
@@ -83,8 +84,11 @@ protected:
     }
     void TearDown() override {
         if (m_graph) m_graph->Shutdown();
-        ui::core::ShutdownWindowLayer();
+        // The bridge goes first, so that the end it hands to the UI thread
+        // runs there before the window layer is shut down.
         SetWindowBridge(nullptr);
+        ui::PumpPendingMessages();
+        ui::core::ShutdownWindowLayer();
     }
 
     // A paused graph of SMPTE bars drawn into the panel.
