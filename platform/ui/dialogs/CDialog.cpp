@@ -109,7 +109,8 @@ bool CDialog::CreateFromTemplate(const ostrel::ui::DialogTemplate& dialog, HWND 
                   owner, nullptr))
         return false;
     SendMessage(WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
-    // The built-in control classes are always there for a template, as the system's are.
+    // A template names built-in control classes without registering them, so
+    // they are made ready here.
     InitCommonControls();
     for (size_t i = 0; i < dialog.itemCount; ++i) {
         const DialogItemTemplate& item = dialog.items[i];

@@ -1,7 +1,7 @@
 #pragma once
 
-// Message boxes, shown as the system's own (GTK) message dialogs, or answered
-// from a script without a display. UI thread only.
+// Message boxes, shown as GTK message dialogs, or answered from a script that
+// a test installs (UseScriptedShellDialogs). UI thread only.
 
 #include "platform/ui/WinTypes.h"
 

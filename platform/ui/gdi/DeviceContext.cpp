@@ -15,8 +15,8 @@ std::shared_ptr<BrushObject> StockBrush(int which) {
 }
 
 std::shared_ptr<BitmapObject> StockBitmap() {
-    // A memory DC starts with a 1 x 1 bitmap, as on the system the code was
-    // written for; selecting it back frees the caller's bitmap.
+    // A memory DC starts with a 1 x 1 bitmap, so that selecting it back into
+    // the DC frees the caller's bitmap.
     static HGDIOBJ handle = [] {
         auto bmp = std::make_shared<BitmapObject>(1, 1);
         bmp->stock = true;
