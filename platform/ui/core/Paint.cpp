@@ -284,18 +284,33 @@ HDC BeginPaint(HWND hwnd, PAINTSTRUCT* paint) {
     Window* w = Get(hwnd);
     if (!w || !paint) return nullptr;
     RECT box{};
-    if (w->update) {
+    cairo_region_t* update = w->update;
+    w->update = nullptr;
+    if (update) {
         cairo_rectangle_int_t e;
-        cairo_region_get_extents(w->update, &e);
+        cairo_region_get_extents(update, &e);
         box = RECT{e.x, e.y, e.x + e.width, e.y + e.height};
-        cairo_region_destroy(w->update);
-        w->update = nullptr;
     }
     const bool erase = w->erase;
     w->erase = false;
     *paint = PAINTSTRUCT{};
     paint->rcPaint = box;
     paint->hdc = MakeWindowDC(w, false, &box);
+    // The paint reaches the update region itself, not all of its bounding box:
+    // a child standing between two invalidated areas is not repainted, so its
+    // parent must not paint over it.
+    if (update && paint->hdc) {
+        const cairo_rectangle_int_t whole{box.left, box.top, box.right - box.left, box.bottom - box.top};
+        cairo_region_t* outside = cairo_region_create_rectangle(&whole);
+        cairo_region_subtract(outside, update);
+        for (int i = 0; i < cairo_region_num_rectangles(outside); ++i) {
+            cairo_rectangle_int_t r;
+            cairo_region_get_rectangle(outside, i, &r);
+            ExcludeClipRect(paint->hdc, r.x, r.y, r.x + r.width, r.y + r.height);
+        }
+        cairo_region_destroy(outside);
+    }
+    if (update) cairo_region_destroy(update);
     paint->fErase = FALSE;
     if (erase && paint->hdc) {
         const LRESULT erased = Call(w, WM_ERASEBKGND, reinterpret_cast<WPARAM>(paint->hdc), 0);

@@ -15,15 +15,17 @@ constexpr uint32_t kBluePixel = 0x0000FF;
 
 class PaintTest : public UiTest {
 protected:
-    // Paints its whole client area in one colour in WM_PAINT.
-    void PaintsIn(HWND h, COLORREF colour) {
-        Hook(h, [colour](HWND w, UINT m, WPARAM, LPARAM) -> std::optional<LRESULT> {
+    // Paints its whole client area in one colour in WM_PAINT, keeping the
+    // paint's clip box in `clipBox` when given.
+    void PaintsIn(HWND h, COLORREF colour, RECT* clipBox = nullptr) {
+        Hook(h, [colour, clipBox](HWND w, UINT m, WPARAM, LPARAM) -> std::optional<LRESULT> {
             if (m != WM_PAINT) return std::nullopt;
             PAINTSTRUCT ps;
             HDC dc = BeginPaint(w, &ps);
             RECT r;
             GetClientRect(w, &r);
             FillSolidRect(dc, &r, colour);
+            if (clipBox) GetClipBox(dc, clipBox);
             EndPaint(w, &ps);
             return 0;
         });
@@ -191,6 +193,31 @@ TEST_F(PaintTest, AHandlerThatNeverValidatesIsNotAskedForever) {
     InvalidateRect(top, nullptr, TRUE);
     Pump();
     EXPECT_EQ(Rec().Count(top, WM_PAINT), 1);
+}
+
+// Two small areas far apart: the paint may touch only them, not everything
+// between, or a child standing between them (not invalidated, so not
+// repainted) would be painted over by its parent.
+TEST_F(PaintTest, APaintDrawsOnlyInsideTheUpdateRegionNotItsBoundingBox) {
+    HWND top = Top();
+    HWND between = Child(top, 1, RECT{100, 100, 140, 140});
+    PaintsIn(between, kRed);
+    Pump();
+    RECT clipBox{};
+    PaintsIn(top, kBlue, &clipBox);
+    RECT left{0, 0, 20, 20};
+    RECT right{300, 250, 320, 270};
+    InvalidateRect(top, &left, TRUE);
+    InvalidateRect(top, &right, TRUE);
+    Rec().Clear();
+    Pump();
+    EXPECT_EQ(Rec().Count(between, WM_PAINT), 0);
+    EXPECT_EQ(Pixel(top, 10, 10), kBluePixel);
+    EXPECT_EQ(Pixel(top, 310, 260), kBluePixel);
+    EXPECT_EQ(Pixel(top, 120, 120), kRedPixel) << "the child between the two areas is not painted over";
+    EXPECT_EQ(Pixel(top, 200, 50), 0u) << "nor is the parent outside them";
+    EXPECT_EQ(clipBox.left, 0);
+    EXPECT_EQ(clipBox.bottom, 270) << "the clip box still bounds the whole update region";
 }
 
 TEST_F(PaintTest, MovingAChildRepaintsWhereItWasAndWhereItIs) {
