@@ -28,9 +28,27 @@ bool IsPrivateFolder(const std::string& path) {
            (info.st_mode & (S_IRWXG | S_IRWXO)) == 0;
 }
 
+// "/tmp/ostrel-<uid>", made 0700 when missing; empty when it is not a plain
+// folder of ours closed to others.
+std::string PrivateTmpDir() {
+    const std::string dir = "/tmp/ostrel-" + std::to_string(geteuid());
+    if (mkdir(dir.c_str(), kPrivateFolderMode) != 0 && errno != EEXIST)
+        return {};
+    return IsPrivateFolder(dir) ? dir : std::string();
+}
+
+bool FitsSocketAddress(const std::string& path) { return path.size() < sizeof(sockaddr_un::sun_path); }
+
+// A socket's path must fit its address: under a runtime folder too long for
+// that, the socket lives in the private folder under /tmp, where every start
+// looks for it alike, so a later start can still reach the first.
 std::string SocketPathFor(const std::string& name) {
-    const std::string dir = RuntimeDir();
-    return dir.empty() ? std::string() : dir + "/" + name + ".socket";
+    const std::string file = "/" + name + ".socket";
+    if (const std::string dir = RuntimeDir(); !dir.empty() && FitsSocketAddress(dir + file))
+        return dir + file;
+    if (const std::string dir = PrivateTmpDir(); !dir.empty() && FitsSocketAddress(dir + file))
+        return dir + file;
+    return {};
 }
 
 // The socket address of `path`; false when the path does not fit.
@@ -57,10 +75,7 @@ std::string RuntimeDir() {
         if (lstat(runtime, &info) == 0 && S_ISDIR(info.st_mode) && info.st_uid == geteuid())
             return runtime;
     }
-    const std::string fallback = "/tmp/ostrel-" + std::to_string(geteuid());
-    if (mkdir(fallback.c_str(), kPrivateFolderMode) != 0 && errno != EEXIST)
-        return {};
-    return IsPrivateFolder(fallback) ? fallback : std::string();
+    return PrivateTmpDir();
 }
 
 SingleInstance::SingleInstance(std::string name) : m_name(std::move(name)) {}

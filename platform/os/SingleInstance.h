@@ -13,7 +13,8 @@ std::string RuntimeDir();
 // One running program per user and name. The first start holds an flock()ed
 // lock file "<name>.lock" in RuntimeDir() for the life of the object (the
 // kernel drops it when the process dies, however it ends), and listens on a
-// Unix socket "<name>.socket" beside it. A second start finds the lock taken,
+// Unix socket "<name>.socket" beside it (in "/tmp/ostrel-<uid>" instead when
+// that path would be too long for a socket address). A second start finds the lock taken,
 // connects to the socket to ask the first to come to the front, and ends.
 // A connection is the request: it carries no data, and only connections from
 // the same user are counted.

@@ -52,13 +52,13 @@ protected:
     }
 
     // Runs the probe and returns its exit code (-1 when it did not exit normally).
-    static int RunProbe(const char* mode) {
-        const pid_t pid = Spawn(mode, nullptr);
+    static int RunProbe(const char* mode, const char* name = kName) {
+        const pid_t pid = Spawn(mode, nullptr, name);
         return WaitFor(pid);
     }
-    static pid_t Spawn(const char* mode, posix_spawn_file_actions_t* actions) {
+    static pid_t Spawn(const char* mode, posix_spawn_file_actions_t* actions, const char* name = kName) {
         const std::string probe = ostrel::os::ExecutableDir() + "/single_instance_probe";
-        std::vector<char*> argv{const_cast<char*>(probe.c_str()), const_cast<char*>(kName), const_cast<char*>(mode),
+        std::vector<char*> argv{const_cast<char*>(probe.c_str()), const_cast<char*>(name), const_cast<char*>(mode),
                                 nullptr};
         pid_t pid = -1;
         if (posix_spawn(&pid, probe.c_str(), actions, nullptr, argv.data(), environ) != 0)
@@ -166,6 +166,27 @@ TEST_F(SingleInstanceTest, TheSocketGoesWithTheFirstInstance) {
     }
     EXPECT_FALSE(fs::exists(m_dir / "Tamrik_Player_China.socket"));
     EXPECT_FALSE(SingleInstance::AskFirstToActivate(kName));
+}
+
+TEST_F(SingleInstanceTest, ARuntimeFolderTooLongForASocketStillLetsTheSecondStartReachTheFirst) {
+    const fs::path deep = m_dir / std::string(120, 'r');
+    fs::create_directory(deep);
+    fs::permissions(deep, fs::perms::owner_all, fs::perm_options::replace);
+    setenv("XDG_RUNTIME_DIR", deep.c_str(), 1);
+    // Its own name: the fallback folder under /tmp is shared with every other run.
+    const std::string name = std::string(kName) + "-" + std::to_string(getpid());
+
+    SingleInstance first(name);
+    ASSERT_TRUE(first.TryLock());
+    EXPECT_TRUE(fs::exists(deep / (name + ".lock"))) << "the lock stays in the runtime folder";
+    const int fd = first.Listen();
+    ASSERT_GE(fd, 0) << "the socket falls back to the private folder under /tmp";
+    const fs::path fallbackSocket = "/tmp/ostrel-" + std::to_string(geteuid()) + "/" + name + ".socket";
+    EXPECT_TRUE(fs::exists(fallbackSocket));
+
+    EXPECT_EQ(RunProbe("second", name.c_str()), 0);
+    ASSERT_TRUE(Readable(fd));
+    EXPECT_EQ(first.TakeRequests(), 1);
 }
 
 TEST_F(SingleInstanceTest, TheRuntimeFolderIsPrivate) {
