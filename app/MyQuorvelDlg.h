@@ -139,7 +139,8 @@ protected:
 
     // What the map host and the gauges see of the window (MyQuorvelDlgMap.cpp).
     CWnd* GetMapWindow() override;
-    MapLayoutTerms GetMapLayout() const override;
+    RECT GetMapPanelRect() const override;
+    GaugePlaces GetGaugePlaces() const override;
     bool IsMapButtonChecked(int page) const override;
     void SetMapButtonChecked(int page, bool checked) override;
     void InvalidateMapButton(int page) override;

@@ -165,6 +165,7 @@ ostrel::app::SkinSizes CMyQuorvelDlg::CurrentSkinSizes() const {
     skin.dialHeight = m_imgSpeedDial.GetHeight();
     skin.dialPictureHeight = HeightOf(m_pSpeedDial);
     skin.compassWidth = m_imgCompass[kNorthCompass].GetWidth();
+    skin.compassPictureHeight = HeightOf(m_pCompass[kNorthCompass]);
     return skin;
 }
 

@@ -28,9 +28,15 @@ void CMyQuorvelDlg::ReleaseMapPanel() { m_mapHost.ReleaseWebView(); }
 
 CWnd* CMyQuorvelDlg::GetMapWindow() { return this; }
 
-MapLayoutTerms CMyQuorvelDlg::GetMapLayout() const {
-    const ostrel::app::SkinSizes skin = CurrentSkinSizes();
-    return MapLayoutTerms{m_nWorkWidth, m_nWorkHeight, skin.topBarHeight, skin.bottomBarHeight, skin.separatorWidth};
+RECT CMyQuorvelDlg::GetMapPanelRect() const {
+    const ostrel::app::Place panel = CurrentLayout().mapPanel;
+    return RECT{panel.x, panel.y, panel.x + panel.width, panel.y + panel.height};
+}
+
+GaugePlaces CMyQuorvelDlg::GetGaugePlaces() const {
+    const ostrel::app::WindowLayout layout = CurrentLayout();
+    return GaugePlaces{layout.dial.x, layout.dial.y, layout.gaugeCompass.x, layout.gaugeCompass.y,
+                       POINT{layout.needlePivotX, layout.needlePivotY}};
 }
 
 CGdipButton& CMyQuorvelDlg::MapButton(int page) { return page == kBaiduMapPage ? m_btnBaiduMap : m_btnGoogleMap; }
@@ -48,8 +54,6 @@ bool CMyQuorvelDlg::IsGpsTimerOn() const { return m_bGpsTimerOn != FALSE; }
 GaugePictures CMyQuorvelDlg::GetGaugePictures() const {
     static_assert(kCompassPictures == GaugePictures::kCompassCount);
     GaugePictures pictures;
-    pictures.dialImage = &m_imgSpeedDial;
-    pictures.northCompassImage = &m_imgCompass[GaugePictures::kNorthCompass];
     pictures.dial = m_pSpeedDial.get();
     pictures.needle = m_pNeedle.get();
     for (size_t i = 0; i < pictures.compass.size(); ++i) pictures.compass[i] = m_pCompass[i].get();

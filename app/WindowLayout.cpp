@@ -86,6 +86,13 @@ WindowLayout ComputeWindowLayout(int workRight, int workBottom, const SkinSizes&
                h - M + skin.dialPictureHeight - kSpeedLabelLift, kSpeedLabelWidth, kSpeedLabelHeight};
     l.fileList = {w - kListWidth, T, kListWidth, h - T};
 
+    l.mapPanel = {mapColumn, T, B, columnsHeight};
+    const int gaugeBand = h - M;
+    l.gaugeCompass = {mapColumn + l.G + skin.dialWidth + kGaugeGap,
+                      gaugeBand + (M - skin.compassPictureHeight) / 2, skin.compassWidth, skin.compassPictureHeight};
+    l.needlePivotX = mapColumn + l.G + skin.dialWidth / 2;
+    l.needlePivotY = gaugeBand + (M - skin.dialPictureHeight) / 2 + skin.dialPictureHeight / 2;
+
     // An empty top strip picture is not tiled at all.
     l.topTiles = skin.topBarWidth > 0 ? w / skin.topBarWidth + 1 : 0;
     l.title = {kTitleX, kTitleY, titleWidth, titleHeight};

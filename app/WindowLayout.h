@@ -30,6 +30,7 @@ struct SkinSizes {
     int dialHeight = 0;       // Dh
     int dialPictureHeight = 0;  // Hd, picture 152 as the gauge's picture
     int compassWidth = 0;     // Cw, compass picture 3 (resource 153)
+    int compassPictureHeight = 0;  // compass picture 3 as the gauge's picture
     int googleButtonWidth = 0;   // picture 177
     int googleButtonHeight = 0;
     int baiduButtonWidth = 0;    // picture 179
@@ -56,6 +57,15 @@ struct WindowLayout {
     Place googleMap, baiduMap;
     Place speed;
     Place fileList;
+
+    // The map panel: the map column between the top strip and the bottom bar.
+    Place mapPanel;
+    // The gauges as the needle and their repaints place them: the compass by
+    // picture 3 (its height as the gauge's picture), and the needle's pivot
+    // at the dial's centre (by the dial's height as the gauge's picture).
+    Place gaugeCompass;
+    int needlePivotX = 0;
+    int needlePivotY = 0;
 
     // The background, in painting order (the compass has its own call).
     int topTiles = 0;  // copies of the top strip picture; 0 when it is empty

@@ -131,15 +131,14 @@ int main(int argc, char** argv) {
     if (!ostrel::media::InstallWindowLayerBridge()) return 1;
 
     ostrel::test::FakeMapPanelWindow window;
-    const MapLayoutTerms& layout = window.layout;
-    const int videoWidth = VideoColumnWidth(layout);
+    const RECT video = ostrel::test::FakeMapPanelWindow::kVideoPanel;
     WNDCLASS wc{};
     wc.lpfnWndProc = NotifyProc;
     wc.lpszClassName = "MapBenchNotify";
     RegisterClass(&wc);
     HWND notify = CreateWindowEx(0, "MapBenchNotify", "", WS_POPUP, 0, 0, 1, 1, nullptr, nullptr, nullptr, nullptr);
-    HWND panel = CreateWindowEx(0, "MapBenchNotify", "", WS_CHILD | WS_VISIBLE, 0, layout.topHeight, videoWidth,
-                                layout.workHeight - layout.topHeight - layout.bottomHeight,
+    HWND panel = CreateWindowEx(0, "MapBenchNotify", "", WS_CHILD | WS_VISIBLE, video.left, video.top,
+                                video.right - video.left, video.bottom - video.top,
                                 window.wnd.GetSafeHwnd(), nullptr, nullptr, nullptr);
     g_hNotifyWnd = notify;
     g_hVideoWnd = panel;

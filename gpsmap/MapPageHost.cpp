@@ -282,7 +282,7 @@ void CMapPageHost::SwitchMapPage(int page) {
 }
 
 void CMapPageHost::ResizeViews() {
-    const RECT panel = MapPanelRect(m_window.GetMapLayout());
+    const RECT panel = m_window.GetMapPanelRect();
     for (const auto& component : m_components) {
         if (auto* view = dynamic_cast<ViewComponent*>(component.get())) {
             view->m_bounds = panel;

@@ -5,23 +5,19 @@
 #include <string>
 
 #include "platform/ui/core/CWnd.h"
-#include "platform/ui/gdi/CImage.h"
 #include "platform/ui/gdi/CPaintDC.h"
 #include "platform/ui/gdi/GdiPlus.h"
 
 namespace {
 
-constexpr int kGaugeGap = 30;           // pixels between the dial and the compass
 constexpr int kSpeedLabelBand = 30;     // the dial's lowest pixels, where the speed label sits
 constexpr double kDialDegrees = 270.0;  // the scale's sweep
 constexpr double kDialTopSpeed = 240.0; // km/h at the end of the scale
 constexpr double kDialZeroAngle = 45.0; // the needle's angle at 0 km/h
 constexpr float kNeedleRingFraction = 7.0f;  // the ring's centre lies a seventh of the needle down
 
-int WidthOf(const CImage* image) { return image ? image->GetWidth() : 0; }
 int WidthOf(Gdiplus::Image* image) { return image ? static_cast<int>(image->GetWidth()) : 0; }
 int HeightOf(Gdiplus::Image* image) { return image ? static_cast<int>(image->GetHeight()) : 0; }
-int HeightOf(const CImage* image) { return image ? image->GetHeight() : 0; }
 
 struct Sector {
     double above;     // course > above
@@ -35,25 +31,6 @@ constexpr Sector kSectors[] = {
 constexpr int kNorthImage = 3;
 
 }  // namespace
-
-GaugePlaces ComputeGaugePlaces(const MapLayoutTerms& layout, const GaugePictures& pictures) {
-    const int dialWidth = WidthOf(pictures.dialImage);
-    const int dialHeight = HeightOf(pictures.dialImage);
-    const int compassWidth = WidthOf(pictures.northCompassImage);
-    const int compassHeight = HeightOf(pictures.compass[GaugePictures::kNorthCompass]);
-    const int free = MapColumnWidth(layout) - dialWidth - compassWidth - kGaugeGap;
-    const int band = layout.workHeight - layout.bottomHeight;
-
-    GaugePlaces p;
-    p.dialLeft = layout.separatorWidth + VideoColumnWidth(layout) + free / 2;
-    p.dialTop = band + (layout.bottomHeight - dialHeight) / 2;
-    p.compassLeft = p.dialLeft + dialWidth + kGaugeGap;
-    p.compassTop = band + (layout.bottomHeight - compassHeight) / 2;
-    const int pivotDialHeight = HeightOf(pictures.dial);
-    p.pivot = POINT{p.dialLeft + dialWidth / 2,
-                    band + (layout.bottomHeight - pivotDialHeight) / 2 + pivotDialHeight / 2};
-    return p;
-}
 
 int SpeedToWholeKmh(double speed) {
     if (std::isnan(speed)) return 0;
@@ -81,7 +58,7 @@ void CSpeedGauge::SetSpeed(double speed) {
     m_nSpeed = n;
 
     const GaugePictures pictures = m_window.GetGaugePictures();
-    const GaugePlaces places = ComputeGaugePlaces(m_window.GetMapLayout(), pictures);
+    const GaugePlaces places = m_window.GetGaugePlaces();
     RECT dial{places.dialLeft, places.dialTop, places.dialLeft + WidthOf(pictures.dial),
               places.dialTop + HeightOf(pictures.dial) - kSpeedLabelBand};
     if (CWnd* wnd = m_window.GetMapWindow()) wnd->InvalidateRect(&dial, TRUE);
@@ -91,7 +68,7 @@ void CSpeedGauge::SetHeading(double course) {
     m_nHeadingImage = HeadingImageForCourse(course);
 
     const GaugePictures pictures = m_window.GetGaugePictures();
-    const GaugePlaces places = ComputeGaugePlaces(m_window.GetMapLayout(), pictures);
+    const GaugePlaces places = m_window.GetGaugePlaces();
     Gdiplus::Image* east = pictures.compass[0];
     RECT compass{places.compassLeft, places.compassTop, places.compassLeft + WidthOf(east),
                  places.compassTop + HeightOf(east)};
@@ -105,7 +82,7 @@ void CSpeedGauge::DrawSpeedGauge() {
     const GaugePictures pictures = m_window.GetGaugePictures();
     if (!pictures.dial || !pictures.needle) return;
 
-    const GaugePlaces places = ComputeGaugePlaces(m_window.GetMapLayout(), pictures);
+    const GaugePlaces places = m_window.GetGaugePlaces();
     const float needleWidth = static_cast<float>(pictures.needle->GetWidth());
     const float needleHeight = static_cast<float>(pictures.needle->GetHeight());
 

@@ -3,23 +3,11 @@
 // The speedometer needle and the compass under the map panel: the speed and
 // heading they show, the areas to repaint when those change, and the needle's
 // drawing. The dial and the chosen compass picture are painted with the
-// window's background, at the places computed here.
+// window's background; the window says where the gauges stand.
 //
 // UI thread only.
 
 #include "gpsmap/MapPanelWindow.h"
-
-// Where the gauges stand, in the window's client pixels.
-struct GaugePlaces {
-    int dialLeft = 0;
-    int dialTop = 0;
-    int compassLeft = 0;
-    int compassTop = 0;
-    POINT pivot{};  // the dial's centre, where the needle's ring sits
-};
-
-// Side by side, 30 pixels apart, centred under the map panel and in the bottom bar.
-GaugePlaces ComputeGaugePlaces(const MapLayoutTerms& layout, const GaugePictures& pictures);
 
 // Whole km/h, truncated toward zero; values outside the int range are clamped, NaN is 0.
 int SpeedToWholeKmh(double speed);

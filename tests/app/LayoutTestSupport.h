@@ -30,6 +30,7 @@ inline SkinSizes ShippedSkin() {
     s.dialHeight = 160;
     s.dialPictureHeight = 160;
     s.compassWidth = 160;
+    s.compassPictureHeight = 160;
     s.googleButtonWidth = 130;
     s.googleButtonHeight = 44;
     s.baiduButtonWidth = 130;

@@ -45,6 +45,7 @@ class CPlayerWindowProbe : public CMyQuorvelDlg {
 public:
     using CMyQuorvelDlg::CMyQuorvelDlg;
     using CMyQuorvelDlg::CurrentLayout;
+    using CMyQuorvelDlg::GetGaugePlaces;
     using CMyQuorvelDlg::m_bInitialized;
     using CMyQuorvelDlg::m_bMonitorOff;
     using CMyQuorvelDlg::m_bPausedByMonitor;

@@ -100,6 +100,14 @@ TEST_F(PlayerWindowMapTest, RunAsyncRunsOnTheWindowAndTheGaugesShowTheSpeed) {
                      EXPECT_EQ(window.m_speedGauge.m_nSpeed, 41);
                      EXPECT_EQ(window.m_speedGauge.m_nHeadingImage, 0);
                      EXPECT_EQ(window.m_staticSpeed.GetText(), "41");
+                     // The gauges stand where the window's own layout puts the dial and compass.
+                     const GaugePlaces places = window.GetGaugePlaces();
+                     EXPECT_EQ(places.dialLeft, 1217);
+                     EXPECT_EQ(places.dialTop, 865);
+                     EXPECT_EQ(places.compassLeft, 1407);
+                     EXPECT_EQ(places.compassTop, 865);
+                     EXPECT_EQ(places.pivot.x, 1297);
+                     EXPECT_EQ(places.pivot.y, 945);
                      return true;
                  }});
 }

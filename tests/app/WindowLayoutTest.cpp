@@ -56,9 +56,13 @@ TEST(WindowLayout, TheShippedSkinOnA1920By1040WorkArea) {
         {"map back", l.mapBack, {1088, 85, 608, 765}},
         {"dial", l.dial, {1217, 865, 160, 160}},
         {"compass", CompassPlace(l, skin, 160, 160), {1407, 865, 160, 160}},
+        {"map panel", l.mapPanel, {1088, 85, 608, 765}},
+        {"gauge compass", l.gaugeCompass, {1407, 865, 160, 160}},
     };
     for (const Case& c : cases) EXPECT_EQ(c.actual, c.expected) << c.what;
     EXPECT_EQ(l.topTiles, 241);
+    EXPECT_EQ(l.needlePivotX, 1297);
+    EXPECT_EQ(l.needlePivotY, 945);
 }
 
 TEST(WindowLayout, ANarrowWorkAreaKeepsItsNegativeOffsets) {

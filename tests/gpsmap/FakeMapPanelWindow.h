@@ -2,8 +2,8 @@
 
 // A player window for the map host and gauges: a real window of the headless
 // layer (so invalidation and painting are the layer's own) with the map
-// buttons' flags, the GPS timer flag, the layout terms and the gauge
-// pictures as plain fields. It runs WM_RUN_ASYNC as the player window does.
+// buttons' flags, the GPS timer flag, the map panel and gauge places and the
+// gauge pictures as plain fields. It runs WM_RUN_ASYNC as the player window does.
 
 #include <string>
 #include <vector>
@@ -24,16 +24,20 @@ public:
 
 class FakeMapPanelWindow final : public MapPanelWindow {
 public:
-    // The layout of a 1920 x 1040 work area with the skin's sizes.
-    static constexpr MapLayoutTerms kLayout{1920, 1040, 85, 190, 6};
+    // Where the player window puts them on a 1920 x 1040 work area with the skin's sizes.
+    static constexpr int kWorkWidth = 1920;
+    static constexpr int kWorkHeight = 1040;
+    static constexpr RECT kVideoPanel{0, 85, 1082, 850};
+    static constexpr RECT kMapPanel{1088, 85, 1696, 850};
+    static constexpr GaugePlaces kGaugePlaces{1217, 865, 1407, 865, POINT{1297, 945}};
 
     FakeMapPanelWindow() {
-        wnd.CreateEx(0, nullptr, "player", WS_POPUP | WS_VISIBLE, 0, 0, kLayout.workWidth, kLayout.workHeight,
-                     nullptr, nullptr);
+        wnd.CreateEx(0, nullptr, "player", WS_POPUP | WS_VISIBLE, 0, 0, kWorkWidth, kWorkHeight, nullptr, nullptr);
     }
 
     MapHostWnd wnd;
-    MapLayoutTerms layout = kLayout;
+    RECT mapPanel = kMapPanel;
+    GaugePlaces gauges = kGaugePlaces;
     bool checked[2] = {false, true};  // Baidu, Google
     std::vector<int> invalidatedButtons;
     bool gpsTimerOn = true;
@@ -41,7 +45,8 @@ public:
     std::vector<std::string> speedTexts;
 
     CWnd* GetMapWindow() override { return &wnd; }
-    MapLayoutTerms GetMapLayout() const override { return layout; }
+    RECT GetMapPanelRect() const override { return mapPanel; }
+    GaugePlaces GetGaugePlaces() const override { return gauges; }
     bool IsMapButtonChecked(int page) const override { return checked[page]; }
     void SetMapButtonChecked(int page, bool on) override { checked[page] = on; }
     void InvalidateMapButton(int page) override { invalidatedButtons.push_back(page); }

@@ -1,5 +1,5 @@
-// The speed gauge and compass: speed and course tables, where the gauges
-// stand, the areas repainted, and the needle as a headless paint draws it.
+// The speed gauge and compass: speed and course tables, the areas repainted
+// at the places the window gives, and the needle as a headless paint draws it.
 
 #include "gpsmap/SpeedGauge.h"
 
@@ -12,7 +12,6 @@
 
 #include "platform/ui/core/Backend.h"
 #include "platform/ui/core/MessageLoop.h"
-#include "platform/ui/gdi/CImage.h"
 #include "platform/ui/gdi/Gdi.h"
 #include "platform/ui/gdi/GdiPlus.h"
 #include "platform/ui/headless/HeadlessBackend.h"
@@ -37,12 +36,6 @@ std::unique_ptr<Gdiplus::Image> LoadImage(const std::vector<unsigned char>& png)
     return image;
 }
 
-void LoadCImage(CImage& image, const std::vector<unsigned char>& png) {
-    IStream* stream = ui::CreateStreamOnBytes(png.data(), png.size());
-    image.Load(stream);
-    stream->Release();
-}
-
 // Stand-ins for the skin's pictures: a clear 160 x 160 dial and compass, and
 // an opaque red 22 x 60 needle.
 struct FixturePictures {
@@ -51,13 +44,9 @@ struct FixturePictures {
         dial = LoadImage(clear);
         needle = LoadImage(SolidPng(22, 60, kRed));
         for (auto& c : compass) c = LoadImage(clear);
-        LoadCImage(dialImage, clear);
-        LoadCImage(northCompassImage, clear);
     }
     GaugePictures View() const {
         GaugePictures p;
-        p.dialImage = &dialImage;
-        p.northCompassImage = &northCompassImage;
         p.dial = dial.get();
         p.needle = needle.get();
         for (int i = 0; i < GaugePictures::kCompassCount; ++i) p.compass[static_cast<size_t>(i)] = compass[static_cast<size_t>(i)].get();
@@ -65,7 +54,6 @@ struct FixturePictures {
     }
     std::unique_ptr<Gdiplus::Image> dial, needle;
     std::unique_ptr<Gdiplus::Image> compass[GaugePictures::kCompassCount];
-    CImage dialImage, northCompassImage;
 };
 
 TEST(SpeedGaugeValuesTest, SpeedIsTruncatedTowardZeroAndNeverOverflows) {
@@ -128,17 +116,6 @@ protected:
     std::unique_ptr<FixturePictures> pictures;
     std::unique_ptr<CSpeedGauge> gauge;
 };
-
-TEST_F(SpeedGaugeTest, GaugesStandSideBySideUnderTheMapColumn) {
-    const MapLayoutTerms layout{1920, 1040, 85, 190, 6};
-    const GaugePlaces p = ComputeGaugePlaces(layout, window->pictures);
-    EXPECT_EQ(p.dialLeft, 1217);
-    EXPECT_EQ(p.dialTop, 865);
-    EXPECT_EQ(p.compassLeft, 1407);
-    EXPECT_EQ(p.compassTop, 865);
-    EXPECT_EQ(p.pivot.x, 1297);
-    EXPECT_EQ(p.pivot.y, 945);
-}
 
 TEST_F(SpeedGaugeTest, ANewSpeedShowsItsFiguresAndRepaintsTheDialAboveTheLabel) {
     gauge->SetSpeed(41.44);
