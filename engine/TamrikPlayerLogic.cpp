@@ -98,8 +98,15 @@ int CTamrikPlayerLogic::LogicProc(QueueMessage* message) {
     switch (state) {
     case STATE_IDLE:
     case STATE_STOPPED:
-        if ((id == CMD_OPEN_PLAY || id == CMD_TOGGLE) && OpenFromMessage(*message) == 0)
+        if (id != CMD_OPEN_PLAY && id != CMD_TOGGLE)
+            break;
+        if (OpenFromMessage(*message) == 0)
             SetStateAndPost(STATE_PLAYING, kOpenNotices);
+        else if (state == STATE_IDLE)
+            // Idle is where the window's auto-advance opens the next row: told
+            // of the failure, it moves on past a file that cannot be played
+            // instead of stopping there.
+            SetStateAndPost(STATE_IDLE, 1);
         break;
     case STATE_PLAYING:
     case STATE_PAUSED:

@@ -18,6 +18,8 @@ packages=(
   libwebkit2gtk-4.1-dev libjs-leaflet
   # sample card, headless display and synthetic input for tests
   ffmpeg xvfb xauth xdotool x11-utils imagemagick
+  # the whole-player benchmark clicks through XTest
+  libxtst-dev
   # a FAT image for the recordings scan's archive-attribute test (run as root)
   dosfstools
   # prebuilt German and French locales: the GPS reader's tests check numbers never follow the locale

@@ -83,21 +83,7 @@ cp "$dcim/VIDEO_R/2024_0315_081510.mov" "$dcim/VIDEO/Front/$long_name"
 mkfifo "$dcim/VIDEO/Front/2024_0315_081545.ts"
 
 # gps <name without extension> <start hhmmss> <seconds> <heading>
-gps() {
-  local base="$dcim/GPS_LOG/$1" offsets
-  offsets=$(mktemp "$work/offsets.XXXXXX")
-  awk -v seconds="$3" -v start_hhmmss="$2" -v date_ddmmyy=150324 -v lat0=48.1372 -v lon0=11.5755 \
-      -v heading0="$4" -v seed="$2" -v offsets="$offsets" -f "$here/sample-card/nmea-drive.awk" >"$base.log"
-  # The index: u32 LE step interval in ms, then u32 LE byte offsets.
-  {
-    printf '\xe8\x03\x00\x00'
-    while read -r n; do
-      printf "\\x$(printf %02x $((n & 255)))\\x$(printf %02x $(((n >> 8) & 255)))"
-      printf "\\x$(printf %02x $(((n >> 16) & 255)))\\x$(printf %02x $(((n >> 24) & 255)))"
-    done <"$offsets"
-  } >"$base.index"
-  rm -f "$offsets"
-}
+gps() { "$here/sample-card/write-gps.sh" "$dcim/GPS_LOG/$1" "$2" "$3" "$4"; }
 gps 2024_0315_081500 081500 "$seconds" 40
 gps 2024_0315_081510 081510 "$seconds" 95
 gps 2024_0315_081520 081520 "$seconds" 180

@@ -95,8 +95,10 @@ TEST_F(PlayerLogicTest, EveryTransitionOfTheTable) {
         {STATE_STOPPED, 6, true, STATE_STOPPED, nothing},
 
         {STATE_IDLE, CMD_OPEN_PLAY, true, STATE_PLAYING, reopen},
-        {STATE_IDLE, CMD_OPEN_PLAY, false, STATE_IDLE, {"Close", "Open /card/next.ts"}},
+        // A failed open from idle is told, so an auto-advance moves on past the file.
+        {STATE_IDLE, CMD_OPEN_PLAY, false, STATE_IDLE, {"Close", "Open /card/next.ts", "Post 0"}},
         {STATE_IDLE, CMD_TOGGLE, true, STATE_PLAYING, reopen},
+        {STATE_IDLE, CMD_TOGGLE, false, STATE_IDLE, {"Close", "Open /card/next.ts", "Post 0"}},
         {STATE_IDLE, CMD_STOP, true, STATE_IDLE, nothing},
         {STATE_IDLE, CMD_PAUSE, true, STATE_IDLE, nothing},
         {STATE_IDLE, CMD_RESUME, true, STATE_IDLE, nothing},

@@ -237,17 +237,19 @@ void PlayerSession::Xdotool(std::vector<std::string> arguments) const {
     EXPECT_TRUE(result.status.Clean()) << "xdotool " << arguments[1] << ": " << result.status.Describe();
 }
 
+// No --sync on the moves: it waits for the pointer to move, forever when it
+// is already there; the X server applies the move before the click anyway.
 void PlayerSession::Click(int x, int y) const {
-    Xdotool({"mousemove", "--sync", std::to_string(x), std::to_string(y), "click", "1"});
+    Xdotool({"mousemove", std::to_string(x), std::to_string(y), "click", "1"});
 }
 
 void PlayerSession::DoubleClick(int x, int y) const {
-    Xdotool({"mousemove", "--sync", std::to_string(x), std::to_string(y), "click", "--repeat", "2", "--delay",
+    Xdotool({"mousemove", std::to_string(x), std::to_string(y), "click", "--repeat", "2", "--delay",
              "60", "1"});
 }
 
 void PlayerSession::MoveMouse(int x, int y) const {
-    Xdotool({"mousemove", "--sync", std::to_string(x), std::to_string(y)});
+    Xdotool({"mousemove", std::to_string(x), std::to_string(y)});
 }
 
 void PlayerSession::Key(const std::string& keys) const { Xdotool({"key", "--clearmodifiers", keys}); }

@@ -15,6 +15,8 @@ namespace fs = std::filesystem;
 constexpr int kScreenWidth = 1920;
 constexpr int kScreenHeight = 1080;
 constexpr auto kStartTimeout = std::chrono::seconds(30);
+constexpr int kPlayingState = 1;
+constexpr int kPausedState = 2;
 constexpr int kStoppedState = 3;
 // Wider than any tooltip: a new window this wide is the save dialog.
 constexpr int kDialogMinWidth = 200;
@@ -121,12 +123,37 @@ bool PlayerTest::RecordingOpen() const {
     return false;
 }
 
+int PlayerTest::LastState() const {
+    const std::string marker = "Enter CMyQuorvelDlg::UpdatePlaybackInfo(";
+    const std::string log = m_session->Log();
+    const size_t at = log.rfind(marker);
+    if (at == std::string::npos || at + marker.size() >= log.size())
+        return -1;
+    return log[at + marker.size()] - '0';
+}
+
+std::string PlayerTest::PlayRow(int row) {
+    const auto since = Now();
+    const size_t plays = StateUpdates(kPlayingState);
+    DoubleClickRow(row);
+    const bool playing = m_session->WaitUntil(
+        [&] { return !m_trace->OpenedSince(since).empty() && StateUpdates(kPlayingState) > plays; },
+        Scaled(std::chrono::seconds(15)));
+    EXPECT_TRUE(playing) << "row " << row << " did not play";
+    return playing ? m_trace->OpenedSince(since).front() : std::string();
+}
+
 void PlayerTest::StopPlayback() {
-    // Stop is disabled while nothing plays.
+    // Stop is disabled while nothing plays, and it is enabled only once the
+    // window has handled the engine's notice that a recording plays.
     if (!RecordingOpen())
         return;
+    ASSERT_TRUE(m_session->WaitUntil([&] { return LastState() == kPlayingState || LastState() == kPausedState; },
+                                     Scaled(std::chrono::seconds(10))))
+        << "the window never showed the recording playing";
     const size_t stops = StateUpdates(kStoppedState);
     ClickOn(m_layout.window.stop);
+    ParkMouse();
     ASSERT_TRUE(m_session->WaitUntil([&] { return StateUpdates(kStoppedState) > stops && !RecordingOpen(); },
                                      Scaled(std::chrono::seconds(10))))
         << "Stop did not stop";
@@ -141,6 +168,7 @@ bool PlayerTest::WaitForStateUpdate(int state, size_t count, std::chrono::millis
 }
 
 void PlayerTest::SaveSnapshotAs(const std::string& chosen) {
+    ASSERT_NE(chosen.front(), '/');
     std::set<unsigned long> before;
     for (const auto& top : m_session->Screen().TopLevels())
         before.insert(top.id);
@@ -155,7 +183,9 @@ void PlayerTest::SaveSnapshotAs(const std::string& chosen) {
         },
         Scaled(std::chrono::seconds(10))))
         << "no save dialog";
-    // The name field has the focus and holds "default.bmp": replace it.
+    // The name field has the focus and holds "default.bmp": replace it. A
+    // leading '/' would switch the field to a location entry and lose the
+    // keys typed meanwhile, so the name is relative.
     m_session->MoveMouse(dialog->rect.CenterX(), dialog->rect.CenterY());
     m_session->Key("ctrl+a");
     m_session->Type(chosen);

@@ -69,6 +69,12 @@ protected:
     // Clicks Stop, when a recording is open, and waits until nothing plays:
     // the stopped state and no recording open.
     void StopPlayback();
+    // Double-clicks `row` and waits until a recording is open and the window
+    // has shown the playing state; returns the recording's path (empty on a
+    // failure, which the call reports).
+    std::string PlayRow(int row);
+    // The state of the window's last state update, -1 before the first.
+    int LastState() const;
     bool RecordingOpen() const;
     // Waits until the player has opened `path` since `since`.
     bool WaitForOpened(const std::string& path, OpenFileTrace::Clock::time_point since,
@@ -78,7 +84,9 @@ protected:
     bool WaitForStateUpdate(int state, size_t count, std::chrono::milliseconds timeout = std::chrono::seconds(15));
 
     // Clicks the snapshot button and saves through the real save dialog,
-    // typing `chosen` as the name; fails the test when no dialog comes.
+    // typing `chosen`, a path relative to the session folder, where the
+    // dialog opens (the player's working and home folder); fails the test
+    // when no dialog comes.
     void SaveSnapshotAs(const std::string& chosen);
 
     // Looks of the window at start-up (stopped look, nothing playing).
