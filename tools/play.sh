@@ -73,24 +73,26 @@ player_running() { kill -0 "$player_pid" 2>/dev/null; }
 (cd "$run" && XDG_CONFIG_HOME="$profile" XDG_RUNTIME_DIR="$runtime" NO_AT_BRIDGE=1 exec "$build/app/ostrel") &
 player_pid=$!
 
-started=no played=no closed=no
+started=no played=no closed=no playing=nothing
 if wait_for 30 log_has "Enter CMyQuorvelDlg::UpdatePlaybackInfo(3)" && player_running; then
   started=yes
   # The window's layout: the list's first row sits under the top strip (85
   # pixels) and the list's header (34), half a row (16) down, in the 220
   # pixels at the right; the close button is 42 x 29 at (width - 76, 30).
   sleep 1
-  xdotool mousemove --sync $((width - 110)) $((85 + 34 + 16)) click --repeat 2 --delay 60 1
+  xdotool mousemove $((width - 110)) $((85 + 34 + 16)) click --repeat 2 --delay 60 1
   if wait_for 10 log_has "Enter CMyQuorvelDlg::UpdatePlaybackInfo(1)"; then
     # What the player holds open on the card is what it plays.
     playing=$(find "/proc/$player_pid/fd" -type l -printf '%l\n' 2>/dev/null |
       grep -F "$card/" | grep -v '/GPS_LOG/' | head -n 1 || true)
     [ -z "$playing" ] || played=yes
+    playing=${playing:-nothing}
   fi
-  sleep 8
+  # A few seconds into the first clip (8 seconds long), so the picture is its own.
+  sleep 4
   import -window root "$root/build/play-screenshot.png"
   echo "Screenshot: $root/build/play-screenshot.png"
-  xdotool mousemove --sync $((width - 76 + 21)) $((30 + 14)) click 1
+  xdotool mousemove $((width - 76 + 21)) $((30 + 14)) click 1
   for _ in $(seq 50); do player_running || break; sleep 0.1; done
   if ! player_running; then
     wait "$player_pid" && closed=yes
@@ -98,8 +100,11 @@ if wait_for 30 log_has "Enter CMyQuorvelDlg::UpdatePlaybackInfo(3)" && player_ru
   fi
 fi
 
-echo "Played: ${playing:-nothing}"
-echo "From the log ($log):"
-grep -E "UpdatePlaybackInfo\(|nInterval=|Failed to" "$log" | tr -d '\r' | sed 's/^/  /' | head -n 20 || true
+echo "Played: ${playing#"$card/"}"
+states=$(sed -n 's/^Enter CMyQuorvelDlg::UpdatePlaybackInfo(\([0-9]\)).*/\1/p' "$log" | tr '\n' ' ')
+interval=$(sed -n 's/^nInterval=\([0-9]*\).*/\1/p' "$log" | head -n 1)
+echo "The log ($log): window states ${states:-none}(3 stopped, 1 playing, 0 ended)," \
+  "GPS step ${interval:-none} ms"
+grep -F "Failed to" "$log" | tr -d '\r' | sed 's/^/  /' || true
 echo "Started: $started, played: $played, closed cleanly: $closed"
 [ "$started$played$closed" = yesyesyes ]
