@@ -5,8 +5,10 @@
 #include <memory>
 
 #include "app/MyQuorvelApp.h"
+#include "platform/media/WindowBridge.h"
 #include "platform/media/ui/WindowLayerBridge.h"
 #include "platform/ui/core/Backend.h"
+#include "platform/ui/core/MessageLoop.h"
 #include "platform/ui/gtk/GtkBackend.h"
 
 int main(int argc, char** argv) {
@@ -23,5 +25,10 @@ int main(int argc, char** argv) {
     // theApp is the one application object AfxWinMain runs.
     if (AfxGetApp() != &theApp)
         return 1;
-    return AfxWinMain(argc, argv);
+    const int result = AfxWinMain(argc, argv);
+    // The bridge hands its end to the UI thread: released while the window
+    // layer still runs, so that task runs (and frees itself) before exit.
+    ostrel::media::SetWindowBridge(nullptr);
+    ostrel::ui::PumpPendingMessages();
+    return result;
 }
