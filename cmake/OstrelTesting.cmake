@@ -1,4 +1,5 @@
-# ostrel_add_test(<name> SOURCES ... [LIBS ...] LABELS unit|integration|e2e [threaded] [TIMEOUT s])
+# ostrel_add_test(<name> SOURCES ... [LIBS ...] LABELS unit|integration|e2e [threaded] [TIMEOUT s]
+#                 [OWN_DISPLAY])
 #
 # Registers a GoogleTest binary with CTest, one CTest entry per test case.
 # Sanitizer builds keep unit tests, the address-sanitizer build integration
@@ -10,7 +11,7 @@ if(OSTREL_BUILD_TESTS AND NOT OSTREL_FUZZ)
 endif()
 
 function(ostrel_add_test name)
-  cmake_parse_arguments(T "" "TIMEOUT" "SOURCES;LIBS;LABELS" ${ARGN})
+  cmake_parse_arguments(T "OWN_DISPLAY" "TIMEOUT" "SOURCES;LIBS;LABELS" ${ARGN})
   if(OSTREL_FUZZ)
     return()
   endif()
@@ -43,8 +44,13 @@ function(ostrel_add_test name)
   # script that CTest runs after the discovered tests are known.
   # Tests that may use the shared X display run one at a time: synthetic
   # input and focus would otherwise reach another test's window.
+  # Tests that start an X server of their own (OWN_DISPLAY: the end-to-end
+  # stories, each a whole player) leave the shared one alone, and run one at
+  # a time among themselves.
   set(extra "")
-  if("integration" IN_LIST T_LABELS OR "e2e" IN_LIST T_LABELS)
+  if(T_OWN_DISPLAY)
+    set(extra " RESOURCE_LOCK own_display")
+  elseif("integration" IN_LIST T_LABELS OR "e2e" IN_LIST T_LABELS)
     set(extra " RESOURCE_LOCK display")
   endif()
   set(label_script ${CMAKE_CURRENT_BINARY_DIR}/${name}_labels.cmake)

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Builds and runs every test: the plain suite (unit, integration and end-to-end,
 # under a private Xvfb display), the unit and integration tests under
-# AddressSanitizer and UndefinedBehaviorSanitizer, the threaded unit tests
-# under ThreadSanitizer, and the fuzz targets for a bounded time.
+# AddressSanitizer and UndefinedBehaviorSanitizer and the end-to-end stories
+# against a player built with them, the threaded unit tests under
+# ThreadSanitizer, and the fuzz targets for a bounded time.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 jobs=$(nproc)
@@ -49,6 +50,13 @@ configure_and_build asan -DOSTREL_SANITIZE=address,undefined -DCMAKE_BUILD_TYPE=
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
   run_ctest xvfb-run -a -s '-screen 0 1920x1080x24' \
   ctest --test-dir "$root/build/asan" -j "$jobs" -L 'unit|integration' --output-on-failure
+
+echo "== AddressSanitizer and UndefinedBehaviorSanitizer: the end-to-end stories against the sanitized player"
+# The plain tree's stories drive the player the asan tree built; it runs
+# slower, so their time limits stretch.
+OSTREL_E2E_PLAYER="$root/build/asan/app/ostrel" OSTREL_E2E_TIME_SCALE=3 \
+  ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+  run_ctest ctest --test-dir "$root/build/plain" -j "$jobs" -L e2e -LE reliability --output-on-failure
 
 echo "== ThreadSanitizer: threaded unit tests"
 configure_and_build tsan -DOSTREL_SANITIZE=thread -DCMAKE_BUILD_TYPE=Debug

@@ -127,14 +127,18 @@ EnvChanges PlayerSession::PlayerEnvironment() const {
         {"NO_AT_BRIDGE", "1"},
         {"WAYLAND_DISPLAY", std::nullopt},
         // A sanitizer build reports into the stderr file the session keeps.
-        // The preloaded probe comes before a sanitizer's runtime, which is fine for it.
-        {"ASAN_OPTIONS", "detect_leaks=0:abort_on_error=1:verify_asan_link_order=0"},
-        {"UBSAN_OPTIONS", "print_stacktrace=1:halt_on_error=1"},
     };
+    // A sanitized player reports into the stderr file the session keeps; the
+    // test's own options (tools/test.sh) come first.
+    const char* asan = std::getenv("ASAN_OPTIONS");
+    std::string asanOptions = asan != nullptr && *asan != '\0' ? asan : "abort_on_error=1";
     if (m_options.recordFilesAtExit) {
         env["LD_PRELOAD"] = OSTREL_E2E_FDS_AT_EXIT_LIBRARY;
         env["OSTREL_E2E_FDS_AT_EXIT"] = m_folder + "/files-at-exit.txt";
+        // The preloaded probe comes before a sanitizer's runtime, which is fine for it.
+        asanOptions += ":verify_asan_link_order=0";
     }
+    env["ASAN_OPTIONS"] = asanOptions;
     return env;
 }
 

@@ -144,13 +144,13 @@ std::string PlayerTest::PlayRow(int row) {
 }
 
 void PlayerTest::StopPlayback() {
-    // Stop is disabled while nothing plays, and it is enabled only once the
-    // window has handled the engine's notice that a recording plays.
-    if (!RecordingOpen())
+    // Stop is enabled only once the window has handled the engine's notice
+    // that a recording plays; a file the engine refused is closed without one.
+    const auto playing = [&] { return LastState() == kPlayingState || LastState() == kPausedState; };
+    ASSERT_TRUE(m_session->WaitUntil([&] { return playing() || !RecordingOpen(); }, Scaled(std::chrono::seconds(10))))
+        << "a recording is open, but the window never showed it playing";
+    if (!playing())
         return;
-    ASSERT_TRUE(m_session->WaitUntil([&] { return LastState() == kPlayingState || LastState() == kPausedState; },
-                                     Scaled(std::chrono::seconds(10))))
-        << "the window never showed the recording playing";
     const size_t stops = StateUpdates(kStoppedState);
     ClickOn(m_layout.window.stop);
     ParkMouse();

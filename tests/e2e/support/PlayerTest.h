@@ -66,8 +66,8 @@ protected:
         return WaitForChange(ToRect(place), before, timeout);
     }
     bool WaitForLook(const Rect& rect, const Image& look, std::chrono::milliseconds timeout = std::chrono::seconds(10));
-    // Clicks Stop, when a recording is open, and waits until nothing plays:
-    // the stopped state and no recording open.
+    // Clicks Stop when the window shows a recording playing or paused, and
+    // waits until nothing plays: the stopped state and no recording open.
     void StopPlayback();
     // Double-clicks `row` and waits until a recording is open and the window
     // has shown the playing state; returns the recording's path (empty on a
