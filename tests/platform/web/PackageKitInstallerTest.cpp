@@ -52,7 +52,13 @@ public:
         m_changed.wait(lock, [&] { return m_ready; });
     }
     ~FakePackageService() {
-        g_main_loop_quit(m_loop);
+        // The quit runs inside the service's loop: a g_main_loop_quit from
+        // here could come before the thread has entered g_main_loop_run,
+        // which would then run for ever.
+        GSource* quit = g_idle_source_new();
+        g_source_set_callback(quit, QuitLoop, m_loop, nullptr);
+        g_source_attach(quit, m_context);
+        g_source_unref(quit);
         m_thread.join();
     }
 
@@ -81,9 +87,15 @@ public:
     }
 
 private:
+    static gboolean QuitLoop(gpointer loop) {
+        g_main_loop_quit(static_cast<GMainLoop*>(loop));
+        return G_SOURCE_REMOVE;
+    }
+
     void Run(const std::string& address) {
         GMainContext* context = g_main_context_new();
         g_main_context_push_thread_default(context);
+        m_context = context;
         m_loop = g_main_loop_new(context, FALSE);
         m_bus = g_dbus_connection_new_for_address_sync(
             address.c_str(),
@@ -159,6 +171,8 @@ private:
     static constexpr GDBusInterfaceVTable kVTable{OnCall, nullptr, nullptr, {}};
 
     std::thread m_thread;
+    // Set by the service thread before it reports ready; read after that.
+    GMainContext* m_context = nullptr;
     GMainLoop* m_loop = nullptr;
     GDBusConnection* m_bus = nullptr;
     GDBusNodeInfo* m_info = nullptr;
