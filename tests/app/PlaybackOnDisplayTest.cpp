@@ -35,11 +35,30 @@ protected:
         if (IsSkipped() || HasFatalFailure()) return;
         const std::string make = std::string("'") + OSTREL_SAMPLE_CARD_SCRIPT + "' '" + OSTREL_SAMPLE_CARD + "'";
         ASSERT_EQ(std::system(make.c_str()), 0) << "the sample card";
-        m_card = std::string(OSTREL_SAMPLE_CARD) + "/DCIM";
+        // Opened through a link in the test's own folder, so that the rows'
+        // paths, and with them the place of the rows without a camera folder,
+        // do not depend on where the build tree lies.
+        fs::create_directory_symlink(OSTREL_SAMPLE_CARD, m_home / "card");
+        m_card = (m_home / "card" / "DCIM").string();
         std::ofstream(m_home / "config" / "ostrel.ini") << "[Save]\nPath=" << m_card << "\n";
         ScanRecordingFolder(m_card, m_rows);
         SortRecordings(m_rows);
         ASSERT_GE(m_rows.size(), 4u);
+    }
+
+    // The first clip of a camera folder: 2024_0315_081500.ts in VIDEO/Front
+    // or VIDEO/Back (8 seconds at 640 x 360, GPS steps of 1000 ms), whose
+    // twin of the other camera has the same key and stands next to it. The
+    // photos and the VIDEO_B and VIDEO_R clips have no camera folder and sort
+    // by their whole path less its first four characters: through the link
+    // under /tmp that is "/ostrel-exe-...", so they come first.
+    int FirstCameraClipRow() const {
+        for (size_t i = 0; i < m_rows.size(); ++i) {
+            const std::string& path = m_rows[i].strPath;
+            if (path.ends_with("/Front/2024_0315_081500.ts") || path.ends_with("/Back/2024_0315_081500.ts"))
+                return static_cast<int>(i);
+        }
+        return -1;
     }
 
     // The first row whose file is a photo with something in it.
@@ -55,6 +74,7 @@ protected:
         const int x = list.x + list.width / 2;
         const int y = list.y + CSkinHeaderCtrl::kDefaultHeight + row * CSkinListCtrl::kDefaultItemHeight +
                       CSkinListCtrl::kDefaultItemHeight / 2;
+        ASSERT_LT(y, list.y + list.height) << "row " << row << " is below the list's visible rows";
         ASSERT_TRUE(Xdotool({"mousemove", std::to_string(x), std::to_string(y), "click", "--repeat", "2", "--delay",
                              "80", "1"}));
     }
@@ -117,12 +137,14 @@ protected:
     std::vector<RecordingEntry> m_rows;
 };
 
-TEST_F(PlaybackOnDisplayTest, TheFirstRowPlaysWithItsTimeAndSliderMovingThenTheNextRowFollows) {
+TEST_F(PlaybackOnDisplayTest, ACameraClipPlaysWithItsTimeAndSliderMovingThenTheNextRowFollows) {
+    const int clip = FirstCameraClipRow();
+    ASSERT_GE(clip, 0);
     PlayerProcess player(OSTREL_EXECUTABLE, m_home);
     ASSERT_TRUE(player.Started());
-    size_t at = PlayRow(0);
+    size_t at = PlayRow(clip);
     ASSERT_NE(at, std::string::npos) << Log();
-    EXPECT_NE(Log().find("nInterval=1000", at), std::string::npos) << "the first clip's GPS index";
+    EXPECT_NE(Log().find("nInterval=1000", at), std::string::npos) << "the clip's GPS index";
 
     const std::vector<Rgb> elapsedAtStart = Pixels(m_layout.elapsed);
     EXPECT_TRUE(WaitUntil([&] { return ProgressReaches(0.3); })) << "the slider moves";
@@ -159,9 +181,11 @@ TEST_F(PlaybackOnDisplayTest, APhotoShowsForThreeSecondsThenTheNextRowPlays) {
 }
 
 TEST_F(PlaybackOnDisplayTest, AClickOnTheSliderSeeksThere) {
+    const int clip = FirstCameraClipRow();
+    ASSERT_GE(clip, 0);
     PlayerProcess player(OSTREL_EXECUTABLE, m_home);
     ASSERT_TRUE(player.Started());
-    const size_t at = PlayRow(0);
+    const size_t at = PlayRow(clip);
     ASSERT_NE(at, std::string::npos) << Log();
     ASSERT_NE(WaitForLine(kPlaying, at), std::string::npos) << "the open's second notice";
     ASSERT_FALSE(ProgressReaches(0.7));
@@ -180,9 +204,11 @@ TEST_F(PlaybackOnDisplayTest, AClickOnTheSliderSeeksThere) {
 }
 
 TEST_F(PlaybackOnDisplayTest, ASnapshotThroughTheSaveDialogIsWrittenAtTheClipsOwnSize) {
+    const int clip = FirstCameraClipRow();
+    ASSERT_GE(clip, 0);
     PlayerProcess player(OSTREL_EXECUTABLE, m_home);
     ASSERT_TRUE(player.Started());
-    const size_t at = PlayRow(0);
+    const size_t at = PlayRow(clip);
     ASSERT_NE(at, std::string::npos) << Log();
     // Paused, so the clip cannot end while the dialog is up.
     ClickCentre(m_layout.play);

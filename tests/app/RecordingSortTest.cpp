@@ -54,6 +54,20 @@ TEST(RecordingSort, FrontAndBackFilesInterleaveByTheirNames) {
                                         "/card/DVR/Front/20230101_1200.ts"}));
 }
 
+// Records without a camera folder sort by their whole path less its first
+// four characters, so where the card lies decides whether they come before
+// the camera folders' clips or after them.
+TEST(RecordingSort, WhereTheCardLiesDecidesWhetherRecordsWithoutACameraFolderComeFirst) {
+    EXPECT_EQ(SortedPaths({"/tmp/card/DCIM/VIDEO/Front/2024_0315_081500.ts",
+                           "/tmp/card/DCIM/PICTURE/2024_0315_081505.jpg"}),
+              (std::vector<std::string>{"/tmp/card/DCIM/PICTURE/2024_0315_081505.jpg",
+                                        "/tmp/card/DCIM/VIDEO/Front/2024_0315_081500.ts"}));
+    EXPECT_EQ(SortedPaths({"/media/card/DCIM/PICTURE/2024_0315_081505.jpg",
+                           "/media/card/DCIM/VIDEO/Front/2024_0315_081500.ts"}),
+              (std::vector<std::string>{"/media/card/DCIM/VIDEO/Front/2024_0315_081500.ts",
+                                        "/media/card/DCIM/PICTURE/2024_0315_081505.jpg"}));
+}
+
 TEST(RecordingSort, ComparesKeysByUnsignedBytesWithoutFoldingCase) {
     struct Case {
         const char* before;
