@@ -3,7 +3,9 @@
 #include "app/MyQuorvelDlg.h"
 #include "app/Resource.h"
 #include "engine/DebugLog.h"
+#include "platform/media/WindowBridge.h"
 #include "platform/ui/controls/CommCtrl.h"
+#include "platform/ui/core/MessageLoop.h"
 #include "platform/ui/core/SystemEvents.h"
 #include "platform/ui/core/WinApi.h"
 
@@ -64,6 +66,12 @@ BOOL CMyQuorvelApp::InitInstance() {
         g_hMainWnd = nullptr;
     }
     return FALSE;
+}
+
+int CMyQuorvelApp::ExitInstance() {
+    ostrel::media::SetWindowBridge(nullptr);
+    ostrel::ui::PumpPendingMessages();
+    return CWinApp::ExitInstance();
 }
 
 void CMyQuorvelApp::PublishMainWindow(HWND window) {

@@ -23,6 +23,11 @@ public:
     // FALSE on both roads: the program ends when the player window closes,
     // or at once for a second start.
     BOOL InitInstance() override;
+    // The window layer shuts down right after this, on both roads: the
+    // video's bridge to it goes first, and the work it hands to the UI
+    // thread (the closed graph's detach, its own end) runs while the layer
+    // still runs posted work.
+    int ExitInstance() override;
     // TRUE for the first running instance. A lock that cannot be made
     // counts as another instance (one line on stderr says why).
     BOOL IsFirstInstance();

@@ -5,10 +5,8 @@
 #include <memory>
 
 #include "app/MyQuorvelApp.h"
-#include "platform/media/WindowBridge.h"
 #include "platform/media/ui/WindowLayerBridge.h"
 #include "platform/ui/core/Backend.h"
-#include "platform/ui/core/MessageLoop.h"
 #include "platform/ui/gtk/GtkBackend.h"
 
 int main(int argc, char** argv) {
@@ -18,6 +16,7 @@ int main(int argc, char** argv) {
         return 1;
     }
     ostrel::ui::SetBackend(std::move(backend));
+    // theApp releases it when the player window has closed (ExitInstance).
     if (!ostrel::media::InstallWindowLayerBridge()) {
         std::fprintf(stderr, "ostrel: the video cannot be drawn into the window layer\n");
         return 1;
@@ -25,10 +24,5 @@ int main(int argc, char** argv) {
     // theApp is the one application object AfxWinMain runs.
     if (AfxGetApp() != &theApp)
         return 1;
-    const int result = AfxWinMain(argc, argv);
-    // The bridge hands its end to the UI thread: released while the window
-    // layer still runs, so that task runs (and frees itself) before exit.
-    ostrel::media::SetWindowBridge(nullptr);
-    ostrel::ui::PumpPendingMessages();
-    return result;
+    return AfxWinMain(argc, argv);
 }
