@@ -210,12 +210,8 @@ TEST_F(SkinListTipTest, TheListViewsOwnTooltipIsLeftAlone) {
 TEST_F(SkinListTipTest, HoveringARowShowsItsTooltipAndAnEmptyTextShowsNone) {
     list->EnableToolTips(TRUE);
     const auto tipShown = [&] {
-        for (HWND w = GetWindow(dialog->m_hWnd, GW_CHILD); w; w = GetWindow(w, GW_HWNDNEXT)) {
-            char cls[32];
-            GetClassName(w, cls, sizeof cls);
-            if (std::strcmp(cls, TOOLTIPS_CLASS) == 0) return IsWindowVisible(w) != FALSE;
-        }
-        return false;
+        const HWND tip = FindWindow(TOOLTIPS_CLASS, nullptr);
+        return tip && GetParent(tip) == list->m_hWnd && IsWindowVisible(tip);
     };
     owner.answer = "/media/card/VIDEO/Front/clip 2.ts";
     headless->MoveMouse(dialog->m_hWnd, InDialog(20, kHeaderHeight + 2 * kRowHeight + 5));

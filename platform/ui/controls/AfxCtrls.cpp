@@ -99,8 +99,9 @@ BOOL CHeaderCtrl::Layout(HDLAYOUT* layout) {
 BOOL CToolTipCtrl::Create(CWnd* parent, DWORD style) {
     if (!parent || !::IsWindow(parent->m_hWnd)) return FALSE;
     InitCommonControls();
-    HWND root = ::GetAncestor(parent->m_hWnd, GA_ROOT);
-    return CreateEx(0, TOOLTIPS_CLASS, "", WS_CHILD | style, RECT{}, CWnd::FromHandle(root), 0);
+    // A topmost pop-up owned by the parent: shown above the native children
+    // of the parent's window, and destroyed with the parent.
+    return CreateEx(WS_EX_TOPMOST | WS_EX_TOOLWINDOW, TOOLTIPS_CLASS, "", WS_POPUP | style, RECT{}, parent, 0);
 }
 void CToolTipCtrl::Activate(BOOL activate) { SendMessage(TTM_ACTIVATE, static_cast<WPARAM>(activate)); }
 BOOL CToolTipCtrl::AddTool(CWnd* wnd, const char* text, LPCRECT rect, UINT_PTR id) {

@@ -1,9 +1,12 @@
-// The tooltip control. It lives inside the top-level window of its owner, as
-// that window's topmost child, and lets the mouse through. It learns where
-// the pointer is from the mouse messages relayed to it (TTM_RELAYEVENT); when
-// the pointer has rested on a tool for the initial delay it shows the tool's
-// text, asking the tool's window for it with TTN_NEEDTEXT when the tool was
-// added with LPSTR_TEXTCALLBACK. An empty text shows no tip.
+// The tooltip control. Made as a topmost pop-up of its owner (as
+// CToolTipCtrl makes it), it is a native pop-up window above every other
+// window, the owner's native children (video, web view) included; made as a
+// child, it stays inside its parent. Either way it lets the mouse through. It
+// learns where the pointer is from the mouse messages relayed to it
+// (TTM_RELAYEVENT); when the pointer has rested on a tool for the initial
+// delay it shows the tool's text, asking the tool's window for it with
+// TTN_NEEDTEXT when the tool was added with LPSTR_TEXTCALLBACK. An empty text
+// shows no tip.
 
 #include <algorithm>
 #include <string>
@@ -117,8 +120,6 @@ void ShowTip(HWND hwnd) {
         return;
     }
     s->text = std::move(text);
-    HWND root = GetParent(hwnd);
-    if (!root) return;
     HDC measure = CreateCompatibleDC(nullptr);
     if (HFONT font = reinterpret_cast<HFONT>(SendMessage(hwnd, WM_GETFONT, 0, 0))) SelectObject(measure, font);
     SIZE extent{};
@@ -128,14 +129,22 @@ void ShowTip(HWND hwnd) {
     if (s->maxWidth > 0) width = std::min(width, s->maxWidth);
     const int height = extent.cy + 2 * kPadding;
     POINT at{s->cursor.x, s->cursor.y + kCursorGap};
-    ScreenToClient(root, &at);
-    RECT area;
-    GetClientRect(root, &area);
+    RECT area{};
+    if (GetWindowLongPtr(hwnd, GWL_STYLE) & WS_CHILD) {
+        HWND parent = GetParent(hwnd);
+        if (!parent) return;
+        ScreenToClient(parent, &at);
+        GetClientRect(parent, &area);
+    } else {
+        SystemParametersInfo(SPI_GETWORKAREA, 0, &area, 0);
+    }
     at.x = std::max(area.left, std::min(at.x, area.right - width));
     at.y = std::max(area.top, std::min(at.y, area.bottom - height));
     s->shown = true;
     SetWindowPos(hwnd, HWND_TOP, at.x, at.y, width, height, SWP_NOACTIVATE | SWP_SHOWWINDOW);
     InvalidateRect(hwnd, nullptr, TRUE);
+    // Painted before the loop lets a native pop-up show last time's pixels.
+    UpdateWindow(hwnd);
     if ((s = Tips().Find(hwnd))) SetTimer(hwnd, kHideTimer, s->autopopMs, nullptr);
 }
 
@@ -219,15 +228,6 @@ LRESULT ToolTipProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     TipState* s = RecordForMessage(Tips(), hwnd, message, wParam, lParam, answer);
     if (!s) return answer;
     switch (message) {
-        case WM_CREATE: {
-            // A tip made as a pop-up of its owner moves inside the owner's top-level window.
-            const auto* cs = reinterpret_cast<const CREATESTRUCT*>(lParam);
-            if (!(GetWindowLongPtr(hwnd, GWL_STYLE) & WS_CHILD) && cs && cs->hwndParent) {
-                HWND root = GetAncestor(cs->hwndParent, GA_ROOT);
-                if (root && root != hwnd) SetParent(hwnd, root);
-            }
-            return 0;
-        }
         case WM_NCHITTEST:
             return HTTRANSPARENT;
         case TTM_ACTIVATE:

@@ -36,6 +36,12 @@ public:
     // the native window stays hidden until ShowNativeWindow. Native windows
     // are undecorated: every pixel comes from the backing surface.
     virtual void CreateNativeWindow(HWND top, const RECT& screenRect, const std::string& title) = 0;
+    // A pop-up (a tooltip) instead: its native window shows above every other
+    // window, the native children of its owner's window included; it is never
+    // decorated, activated or given the keyboard, and the pointer passes
+    // through it to whatever lies below. `ownerTop` is the top-level window it
+    // belongs to, or null. The other calls treat it as any top-level window.
+    virtual void CreateNativePopup(HWND popup, HWND ownerTop, const RECT& screenRect) = 0;
     virtual void DestroyNativeWindow(HWND top) = 0;
     virtual void ShowNativeWindow(HWND top, bool visible) = 0;
     // The window rectangle changed (screen coordinates). The backing surface

@@ -39,6 +39,18 @@ void EnsureDefaultClass() {
     Reg().classes.push_back(std::move(c));
 }
 
+// A top-level window made topmost (a tooltip) gets a native pop-up: drawn on
+// its owner's surface it would end up under the owner's native children (the
+// video, the web view).
+void CreateNative(Window* w, const std::string& title) {
+    if (w->exStyle & WS_EX_TOPMOST) {
+        Window* owner = Get(w->owner);
+        GetBackend().CreateNativePopup(w->handle, owner ? Root(owner)->handle : nullptr, w->rect);
+    } else {
+        GetBackend().CreateNativeWindow(w->handle, w->rect, title);
+    }
+}
+
 void RemoveFromParent(Window* w) {
     auto& list = w->parent ? w->parent->children : Reg().topLevels;
     list.erase(std::remove(list.begin(), list.end(), w), list.end());
@@ -226,7 +238,7 @@ HWND CreateWindowEx(DWORD exStyle, const char* className, const char* windowName
     } else {
         reg.topLevels.push_back(w.get());
         ResizeSurface(w.get());
-        GetBackend().CreateNativeWindow(h, w->rect, windowName ? windowName : "");
+        CreateNative(w.get(), windowName ? windowName : "");
     }
     FrameworkWindowCreated(h);
 
@@ -416,7 +428,7 @@ HWND SetParent(HWND child, HWND newParentHandle) {
         Reg().topLevels.push_back(w);
         w->style = (w->style & ~WS_CHILD) | WS_POPUP;
         ResizeSurface(w);
-        GetBackend().CreateNativeWindow(child, w->rect, w->text);
+        CreateNative(w, w->text);
         if (w->style & WS_VISIBLE) GetBackend().ShowNativeWindow(child, true);
     }
     if (IsVisibleChain(w)) InvalidateTree(w, nullptr, true, true);

@@ -105,48 +105,64 @@ GtkWindow* GtkBackend::WindowOf(HWND top) const {
     return t ? GTK_WINDOW(t->window) : nullptr;
 }
 
-void GtkBackend::CreateNativeWindow(HWND top, const RECT& screenRect, const std::string& title) {
+GtkBackend::Top& GtkBackend::AddTop(HWND top, GtkWindowType type, const RECT& screenRect) {
     if (Find(top)) DestroyNativeWindow(top);
     auto t = std::make_unique<Top>();
     t->owner = this;
     t->hwnd = top;
-    t->window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
-    GtkWindow* win = GTK_WINDOW(t->window);
-    gtk_window_set_decorated(win, FALSE);
+    t->window = gtk_window_new(type);
     // The window's size is always its drawing area's size request.
-    gtk_window_set_resizable(win, FALSE);
-    gtk_window_set_title(win, ValidUtf8(title).c_str());
+    gtk_window_set_resizable(GTK_WINDOW(t->window), FALSE);
     t->fixed = gtk_fixed_new();
     t->area = gtk_drawing_area_new();
-    gtk_widget_set_can_focus(t->area, TRUE);
-    gtk_widget_add_events(t->area, GDK_BUTTON_PRESS_MASK | GDK_BUTTON_RELEASE_MASK | GDK_POINTER_MOTION_MASK |
-                                       GDK_SCROLL_MASK | GDK_ENTER_NOTIFY_MASK | GDK_LEAVE_NOTIFY_MASK);
-    gtk_widget_add_events(t->window, GDK_KEY_PRESS_MASK | GDK_KEY_RELEASE_MASK | GDK_FOCUS_CHANGE_MASK |
-                                         GDK_STRUCTURE_MASK);
     gtk_fixed_put(GTK_FIXED(t->fixed), t->area, 0, 0);
     gtk_container_add(GTK_CONTAINER(t->window), t->fixed);
-
-    Top* raw = t.get();
-    g_signal_connect(t->area, "draw", G_CALLBACK(OnDraw), raw);
-    g_signal_connect(t->area, "button-press-event", G_CALLBACK(OnButton), raw);
-    g_signal_connect(t->area, "button-release-event", G_CALLBACK(OnButton), raw);
-    g_signal_connect(t->area, "motion-notify-event", G_CALLBACK(OnMotion), raw);
-    g_signal_connect(t->area, "scroll-event", G_CALLBACK(OnScroll), raw);
-    g_signal_connect(t->area, "enter-notify-event", G_CALLBACK(OnCrossing), raw);
-    g_signal_connect(t->area, "leave-notify-event", G_CALLBACK(OnCrossing), raw);
-    g_signal_connect(t->area, "grab-broken-event", G_CALLBACK(OnGrabBroken), raw);
-    g_signal_connect(t->window, "key-press-event", G_CALLBACK(OnKey), raw);
-    g_signal_connect(t->window, "key-release-event", G_CALLBACK(OnKey), raw);
-    g_signal_connect(t->window, "focus-in-event", G_CALLBACK(OnFocus), raw);
-    g_signal_connect(t->window, "focus-out-event", G_CALLBACK(OnFocus), raw);
-    g_signal_connect(t->window, "window-state-event", G_CALLBACK(OnWindowState), raw);
-    g_signal_connect(t->window, "delete-event", G_CALLBACK(OnDelete), raw);
-
+    g_signal_connect(t->area, "draw", G_CALLBACK(OnDraw), t.get());
     gtk_widget_show(t->area);
     gtk_widget_show(t->fixed);
     SetGeometry(*t, screenRect);
-    gtk_widget_grab_focus(t->area);
+    Top& added = *t;
     m_tops.emplace(top, std::move(t));
+    return added;
+}
+
+void GtkBackend::CreateNativeWindow(HWND top, const RECT& screenRect, const std::string& title) {
+    Top& t = AddTop(top, GTK_WINDOW_TOPLEVEL, screenRect);
+    GtkWindow* win = GTK_WINDOW(t.window);
+    gtk_window_set_decorated(win, FALSE);
+    gtk_window_set_title(win, ValidUtf8(title).c_str());
+    gtk_widget_set_can_focus(t.area, TRUE);
+    gtk_widget_add_events(t.area, GDK_BUTTON_PRESS_MASK | GDK_BUTTON_RELEASE_MASK | GDK_POINTER_MOTION_MASK |
+                                      GDK_SCROLL_MASK | GDK_ENTER_NOTIFY_MASK | GDK_LEAVE_NOTIFY_MASK);
+    gtk_widget_add_events(t.window, GDK_KEY_PRESS_MASK | GDK_KEY_RELEASE_MASK | GDK_FOCUS_CHANGE_MASK |
+                                        GDK_STRUCTURE_MASK);
+
+    Top* raw = &t;
+    g_signal_connect(t.area, "button-press-event", G_CALLBACK(OnButton), raw);
+    g_signal_connect(t.area, "button-release-event", G_CALLBACK(OnButton), raw);
+    g_signal_connect(t.area, "motion-notify-event", G_CALLBACK(OnMotion), raw);
+    g_signal_connect(t.area, "scroll-event", G_CALLBACK(OnScroll), raw);
+    g_signal_connect(t.area, "enter-notify-event", G_CALLBACK(OnCrossing), raw);
+    g_signal_connect(t.area, "leave-notify-event", G_CALLBACK(OnCrossing), raw);
+    g_signal_connect(t.area, "grab-broken-event", G_CALLBACK(OnGrabBroken), raw);
+    g_signal_connect(t.window, "key-press-event", G_CALLBACK(OnKey), raw);
+    g_signal_connect(t.window, "key-release-event", G_CALLBACK(OnKey), raw);
+    g_signal_connect(t.window, "focus-in-event", G_CALLBACK(OnFocus), raw);
+    g_signal_connect(t.window, "focus-out-event", G_CALLBACK(OnFocus), raw);
+    g_signal_connect(t.window, "window-state-event", G_CALLBACK(OnWindowState), raw);
+    g_signal_connect(t.window, "delete-event", G_CALLBACK(OnDelete), raw);
+    gtk_widget_grab_focus(t.area);
+}
+
+void GtkBackend::CreateNativePopup(HWND popup, HWND ownerTop, const RECT& screenRect) {
+    // A pop-up window is override-redirect: no window manager stacks it under
+    // its owner, and each time it maps it is raised above every window there is.
+    Top& t = AddTop(popup, GTK_WINDOW_POPUP, screenRect);
+    GtkWindow* win = GTK_WINDOW(t.window);
+    gtk_window_set_type_hint(win, GDK_WINDOW_TYPE_HINT_TOOLTIP);
+    gtk_window_set_accept_focus(win, FALSE);
+    if (Top* owner = Find(ownerTop)) gtk_window_set_transient_for(win, GTK_WINDOW(owner->window));
+    t.popup = true;
 }
 
 void GtkBackend::SetGeometry(Top& t, const RECT& screenRect) {
@@ -194,6 +210,13 @@ void GtkBackend::ShowNativeWindow(HWND top, bool visible) {
     if (!t) return;
     if (visible) {
         gtk_widget_show(t->window);
+        // An empty input shape sends the pointer's events to the window below.
+        // Set after the show: the first show (the realize) puts a full one.
+        if (t->popup) {
+            cairo_region_t* none = cairo_region_create();
+            gdk_window_input_shape_combine_region(gtk_widget_get_window(t->window), none, 0, 0);
+            cairo_region_destroy(none);
+        }
     } else {
         if (m_grabTop == top) EndGrab();
         gtk_widget_hide(t->window);

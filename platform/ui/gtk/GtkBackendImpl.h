@@ -48,6 +48,7 @@ public:
     GtkBackend& operator=(const GtkBackend&) = delete;
 
     void CreateNativeWindow(HWND top, const RECT& screenRect, const std::string& title) override;
+    void CreateNativePopup(HWND popup, HWND ownerTop, const RECT& screenRect) override;
     void DestroyNativeWindow(HWND top) override;
     void ShowNativeWindow(HWND top, bool visible) override;
     void MoveNativeWindow(HWND top, const RECT& screenRect) override;
@@ -70,7 +71,7 @@ public:
     GtkWindow* WindowOf(HWND top) const;
 
 private:
-    // One native window per top-level window of ours.
+    // One native window per top-level window of ours (pop-ups included).
     struct Top {
         GtkBackend* owner = nullptr;
         HWND hwnd = nullptr;
@@ -80,6 +81,7 @@ private:
         int width = 1;
         int height = 1;
         guint focusCheck = 0;  // idle source that decides whether a focus-out stands
+        bool popup = false;    // made by CreateNativePopup: shows only, takes no input
     };
 
     // The GSource that runs the core: ready while the core has work, timed to
@@ -90,6 +92,8 @@ private:
     };
 
     Top* Find(HWND top) const;
+    // A native window of `type` for `top` whose drawing area shows the core's surface.
+    Top& AddTop(HWND top, GtkWindowType type, const RECT& screenRect);
     void SetGeometry(Top& t, const RECT& screenRect);
     void Kick() { m_stalled = false; }
     void ReleaseHeldKeys(HWND top);

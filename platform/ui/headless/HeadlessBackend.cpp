@@ -97,6 +97,14 @@ void HeadlessBackend::CreateNativeWindow(HWND top, const RECT& screenRect, const
     m_windows[top] = w;
 }
 
+void HeadlessBackend::CreateNativePopup(HWND popup, HWND ownerTop, const RECT& screenRect) {
+    NativeWindow w;
+    w.screenRect = screenRect;
+    w.popup = true;
+    w.ownerTop = ownerTop;
+    m_windows[popup] = w;
+}
+
 void HeadlessBackend::DestroyNativeWindow(HWND top) { m_windows.erase(top); }
 
 void HeadlessBackend::ShowNativeWindow(HWND top, bool visible) {

@@ -27,6 +27,8 @@ public:
         bool minimized = false;
         bool grabbed = false;
         HICON icon = nullptr;
+        bool popup = false;          // made by CreateNativePopup
+        HWND ownerTop = nullptr;     // a pop-up's owner
         int presents = 0;
         RECT lastDirty{};
     };
@@ -86,6 +88,7 @@ public:
 
     // Backend.
     void CreateNativeWindow(HWND top, const RECT& screenRect, const std::string& title) override;
+    void CreateNativePopup(HWND popup, HWND ownerTop, const RECT& screenRect) override;
     void DestroyNativeWindow(HWND top) override;
     void ShowNativeWindow(HWND top, bool visible) override;
     void MoveNativeWindow(HWND top, const RECT& screenRect) override;

@@ -26,7 +26,8 @@ protected:
             std::strncpy(di->szText, answer.c_str(), sizeof di->szText - 1);
             return 0;
         });
-        tip = CreateWindowEx(0, TOOLTIPS_CLASS, "", WS_POPUP, 0, 0, 0, 0, owner, nullptr, nullptr, nullptr);
+        tip = CreateWindowEx(WS_EX_TOPMOST | WS_EX_TOOLWINDOW, TOOLTIPS_CLASS, "", WS_POPUP, 0, 0, 0, 0, owner,
+                             nullptr, nullptr, nullptr);
         ASSERT_NE(tip, nullptr);
         TOOLINFO ti;
         ti.hwnd = owner;
@@ -50,8 +51,12 @@ protected:
     HWND askedFrom = nullptr;
 };
 
-TEST_F(ToolTipTest, LivesInsideTheTopLevelWindowAndAsksForTheTextAfterTheInitialDelay) {
-    EXPECT_EQ(GetParent(tip), top);
+TEST_F(ToolTipTest, IsANativePopUpOfItsOwnerAndAsksForTheTextAfterTheInitialDelay) {
+    EXPECT_EQ(GetParent(tip), owner);
+    const auto* native = headless->Native(tip);
+    ASSERT_NE(native, nullptr);
+    EXPECT_TRUE(native->popup) << "drawn on the owner's surface it would lie under the owner's native children";
+    EXPECT_EQ(native->ownerTop, top);
     EXPECT_EQ(SendMessage(tip, TTM_GETTOOLCOUNT, 0, 0), 1);
     Relay(WM_MOUSEMOVE, 10, 10);
     headless->RunFor(kInitialMs - 1);
@@ -63,6 +68,8 @@ TEST_F(ToolTipTest, LivesInsideTheTopLevelWindowAndAsksForTheTextAfterTheInitial
     EXPECT_EQ(askedFrom, tip);
     EXPECT_TRUE(IsWindowVisible(tip));
     EXPECT_EQ(SendMessage(tip, WM_NCHITTEST, 0, 0), HTTRANSPARENT);  // never takes the mouse
+    EXPECT_TRUE(headless->Native(tip)->visible);
+    EXPECT_NE(GetActiveWindow(), tip);
 
     SendMessage(tip, TTM_UPDATE, 0, 0);
     EXPECT_EQ(asked.size(), 2u);  // an update asks again
@@ -71,6 +78,43 @@ TEST_F(ToolTipTest, LivesInsideTheTopLevelWindowAndAsksForTheTextAfterTheInitial
     EXPECT_EQ(asked.size(), 2u);
     Relay(WM_LBUTTONDOWN, 60, 10);
     EXPECT_FALSE(IsWindowVisible(tip));
+}
+
+TEST_F(ToolTipTest, ShowsBelowThePointerOnScreenAndShiftsLeftOverOtherWindowsToStayOnTheWorkArea) {
+    constexpr RECT kWorkArea{0, 0, 900, 700};
+    headless->SetWorkArea(kWorkArea);
+    MoveWindow(top, 300, 100, 640, 480, TRUE);  // the owner's right edge is 40 pixels past the work area's
+    struct Case {
+        const char* what;
+        std::string text;
+        POINT at;        // in the owner's client area
+        bool pinnedRight;
+    };
+    const Case cases[] = {
+        {"short text, room to the right", "Hello", {10, 10}, false},
+        {"long text at the right edge", std::string(60, 'W'), {90, 10}, true},
+    };
+    for (const Case& c : cases) {
+        answer = c.text;
+        Relay(WM_MOUSEMOVE, 150, 10);  // off the tool: the next move shows anew
+        Relay(WM_MOUSEMOVE, c.at.x, c.at.y);
+        headless->RunFor(kInitialMs + 1);
+        ASSERT_TRUE(IsWindowVisible(tip)) << c.what;
+        RECT shown{};
+        GetWindowRect(tip, &shown);
+        EXPECT_EQ(headless->Native(tip)->screenRect.left, shown.left) << c.what;
+        POINT cursor = c.at;
+        ClientToScreen(owner, &cursor);
+        EXPECT_EQ(shown.top, cursor.y + 20) << c.what;
+        if (c.pinnedRight) {
+            EXPECT_EQ(shown.right, kWorkArea.right) << c.what;
+            RECT ownerTop{};
+            GetWindowRect(top, &ownerTop);
+            EXPECT_LT(shown.left, ownerTop.left) << c.what << ": reaches past the owner's window";
+        } else {
+            EXPECT_EQ(shown.left, cursor.x) << c.what;
+        }
+    }
 }
 
 TEST_F(ToolTipTest, EmptyTextShowsNoTipAndOtherStatesShowNothingEither) {
@@ -112,7 +156,8 @@ TEST_F(ControlsTest, ToolTipWrapperShowsAFixedTextAfterTheAutomaticDelay) {
     tip.UpdateTipText("Pause", owner, 1);
     tip.SetDelayTime(TTDT_AUTOMATIC, 2000);
     EXPECT_EQ(tip.GetToolCount(), 1);
-    EXPECT_EQ(tip.GetParent()->GetSafeHwnd(), top);
+    EXPECT_EQ(tip.GetParent(), owner);
+    EXPECT_TRUE(headless->Native(tip.GetSafeHwnd())->popup);
 
     MSG msg;
     msg.hwnd = owner->GetSafeHwnd();

@@ -65,6 +65,7 @@ public:
         if (!m_record.alive.load()) m_record.lateWakes.fetch_add(1);
     }
     void CreateNativeWindow(HWND, const RECT&, const std::string&) override {}
+    void CreateNativePopup(HWND, HWND, const RECT&) override {}
     void DestroyNativeWindow(HWND) override {}
     void ShowNativeWindow(HWND, bool) override {}
     void MoveNativeWindow(HWND, const RECT&) override {}

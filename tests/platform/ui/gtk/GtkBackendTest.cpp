@@ -17,6 +17,7 @@
 #include <thread>
 #include <vector>
 
+#include "platform/ui/controls/AfxCtrls.h"
 #include "platform/ui/core/Backend.h"
 #include "platform/ui/core/MessageLoop.h"
 #include "platform/ui/core/WinApi.h"
@@ -659,6 +660,86 @@ TEST_F(GtkBackendTest, NativeChildFollowsTheWindowItIsAttachedTo) {
     DestroyWindow(tree.top);
     EXPECT_EQ(gtk_widget_get_parent(child), nullptr);
     g_object_unref(child);
+}
+
+TEST_F(GtkBackendTest, TooltipShowsAboveANativeChildAndLetsThePointerThrough) {
+    constexpr COLORREF kNativeColour = RGB(255, 0, 255);
+    constexpr uint32_t kNativeOnScreen = 0xFF00FF;
+    constexpr uint32_t kTipOnScreen = 0xFFFFE1;  // the tooltip's info colour
+    const Tree tree = BuildTree();
+    // Given a native child (its own X window, as the video and the web view
+    // have) over the left part of where the tip will show.
+    const HWND host = CreateWindowEx(0, kPanelClass, "", WS_CHILD | WS_VISIBLE, 0, 80, 150, 60, tree.top, nullptr,
+                                     nullptr, nullptr);
+    GtkWidget* native = gtk_drawing_area_new();
+    g_object_ref_sink(native);
+    g_signal_connect(native, "realize", G_CALLBACK(+[](GtkWidget* w) {
+                         gdk_window_ensure_native(gtk_widget_get_window(w));
+                     }),
+                     nullptr);
+    g_signal_connect(native, "draw", G_CALLBACK(+[](GtkWidget*, cairo_t* cr) -> gboolean {
+                         cairo_set_source_rgb(cr, GetRValue(kNativeColour) / 255.0, GetGValue(kNativeColour) / 255.0,
+                                              GetBValue(kNativeColour) / 255.0);
+                         cairo_paint(cr);
+                         return TRUE;
+                     }),
+                     nullptr);
+core::AttachNativeChild(host, native);
+    ASSERT_TRUE(WaitUntilShown(tree.top));
+ASSERT_TRUE(Watched([&] { return gtk_widget_get_mapped(native) != FALSE; }));
+
+    // When the first child's tooltip shows for the pointer resting on it.
+    CToolTipCtrl tip;
+    ASSERT_TRUE(tip.Create(CWnd::FromHandle(tree.children[0])));
+    RECT tool{};
+    GetClientRect(tree.children[0], &tool);
+    tip.AddTool(CWnd::FromHandle(tree.children[0]), "A tooltip above a native child window", &tool, 1);
+    tip.SetDelayTime(TTDT_INITIAL, 10);
+    tip.SetDelayTime(TTDT_AUTOPOP, 60000);
+    tip.Activate(TRUE);
+    MSG move{};
+    move.hwnd = tree.children[0];
+    move.message = WM_MOUSEMOVE;
+    move.lParam = MAKELPARAM(50, 60);
+    tip.RelayEvent(&move);
+    ASSERT_TRUE(Watched([&] { return tip.IsWindowVisible() != FALSE; }));
+    ASSERT_TRUE(WaitUntilShown(tip.GetSafeHwnd()));
+
+    // Then the screen shows the whole tip, none of the native child through it.
+    RECT shown{};
+    tip.GetWindowRect(&shown);
+    RECT hostOnScreen{};
+    GetWindowRect(host, &hostOnScreen);
+    RECT covered{};
+    ASSERT_TRUE(IntersectRect(&covered, &hostOnScreen, &shown)) << "the tip must show where the native child is";
+    const std::vector<uint32_t> pixels = ScreenPixels(shown);
+    size_t tipColoured = 0;
+    size_t nativeColoured = 0;
+    for (uint32_t p : pixels) {
+        tipColoured += p == kTipOnScreen ? 1 : 0;
+        nativeColoured += p == kNativeOnScreen ? 1 : 0;
+    }
+    EXPECT_EQ(nativeColoured, 0u);
+    EXPECT_GT(tipColoured, pixels.size() / 2);
+    EXPECT_EQ(ScreenPixels(RECT{covered.left, shown.bottom, covered.left + 1, shown.bottom + 1}),
+              std::vector<uint32_t>{kNativeOnScreen})
+        << "the native child still shows below the tip";
+
+    // And a click on the tip reaches the window of ours below it, and the tip takes no focus.
+    const POINT through{covered.right + 10, (shown.top + shown.bottom) / 2};
+    RECT second{};
+    GetWindowRect(tree.children[1], &second);
+    ASSERT_TRUE(PtInRect(&shown, through) && PtInRect(&second, through) && !PtInRect(&covered, through));
+    ASSERT_EQ(RunTool("xdotool mousemove --sync " + std::to_string(through.x) + " " + std::to_string(through.y) +
+                      " click 1"),
+              0);
+    EXPECT_TRUE(Watched([&] { return !SeenBy(tree.children[1], WM_LBUTTONUP).empty(); })) << Heard();
+    EXPECT_TRUE(tip.IsWindowVisible());
+    EXPECT_FALSE(gtk_window_has_toplevel_focus(GetNativeWindow(tip.GetSafeHwnd())));
+
+    tip.DestroyWindow();
+    DestroyWindow(tree.top);
+    g_object_unref(native);
 }
 
 }  // namespace
