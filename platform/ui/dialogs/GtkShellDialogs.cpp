@@ -23,7 +23,36 @@ GtkWindow* ParentOf(HWND owner) {
     return gtk::GetNativeWindow(GetAncestor(owner, GA_ROOT));
 }
 
+// The work area of the owner's monitor (the primary one without an owner).
+GdkRectangle WorkAreaFor(GtkWindow* parent) {
+    GdkRectangle area{0, 0, 0, 0};
+    GdkDisplay* display = gdk_display_get_default();
+    if (!display) return area;
+    GdkWindow* window = parent ? gtk_widget_get_window(GTK_WIDGET(parent)) : nullptr;
+    GdkMonitor* monitor = window ? gdk_display_get_monitor_at_window(display, window) : nullptr;
+    if (!monitor) monitor = gdk_display_get_primary_monitor(display);
+    if (!monitor) monitor = gdk_display_get_monitor(display, 0);
+    if (monitor) gdk_monitor_get_workarea(monitor, &area);
+    return area;
+}
+
+// A file chooser asks for a size of its own (1096 x 822 under Xvfb), larger
+// than a laptop's screen; without a window manager GTK centres it over its
+// owner and leaves its buttons below the screen's edge. Capped to the work
+// area, it fits, and GTK's centring then keeps it on the screen.
+void FitOnWorkArea(GtkWidget* dialog, GtkWindow* parent) {
+    GtkWindow* window = GTK_WINDOW(dialog);
+    gtk_window_set_position(window, parent ? GTK_WIN_POS_CENTER_ON_PARENT : GTK_WIN_POS_CENTER);
+    const GdkRectangle area = WorkAreaFor(parent);
+    if (area.width <= 0 || area.height <= 0) return;
+    GdkGeometry limits{};
+    limits.max_width = area.width;
+    limits.max_height = area.height;
+    gtk_window_set_geometry_hints(window, nullptr, &limits, GDK_HINT_MAX_SIZE);
+}
+
 gint RunDialog(GtkWidget* dialog) {
+    FitOnWorkArea(dialog, gtk_window_get_transient_for(GTK_WINDOW(dialog)));
     if (ShownHook()) {
         g_signal_connect(dialog, "map-event", G_CALLBACK(+[](GtkWidget* widget, GdkEvent*, gpointer) -> gboolean {
                              if (ShownHook()) ShownHook()(widget);

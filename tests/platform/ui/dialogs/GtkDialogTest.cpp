@@ -1,7 +1,8 @@
-// One real GTK folder chooser under Xvfb: opened by the folder browser call,
-// cancelled with a synthetic Escape key from xdotool. The test runs on an X
-// server of its own, so moving the keyboard focus cannot disturb other tests
-// that share the suite's display.
+// The real GTK shell dialogs under Xvfb: the folder chooser, opened by the
+// folder browser call and cancelled with a synthetic Escape key from xdotool;
+// and where the choosers show on a small screen. The tests run on an X server
+// of their own (GTK keeps its one display for the process), so moving the
+// keyboard focus cannot disturb other tests that share the suite's display.
 
 #include <gtest/gtest.h>
 #include <gtk/gtk.h>
@@ -10,11 +11,19 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <functional>
+#include <memory>
 #include <string>
 
+#include "platform/ui/core/Backend.h"
+#include "platform/ui/core/CWnd.h"
+#include "platform/ui/core/WinApi.h"
+#include "platform/ui/dialogs/CFileDialog.h"
+#include "platform/ui/dialogs/MessageBox.h"
 #include "platform/ui/dialogs/Shell.h"
 #include "platform/ui/dialogs/ShellDialogs.h"
 #include "platform/ui/dialogs/ShellDialogsTesting.h"
+#include "platform/ui/gtk/GtkBackend.h"
 
 // Last: the X11 headers define macros (None, Status, Bool) that clash with the rest.
 #include <gdk/gdkx.h>
@@ -25,13 +34,17 @@ namespace {
 // A dialog that never takes the key is answered by the watchdog, so a broken
 // run fails here instead of hanging until the CTest timeout.
 constexpr guint kWatchdogSeconds = 30;
+// A laptop's screen: smaller than the size a file chooser asks for.
+constexpr int kScreenWidth = 1366;
+constexpr int kScreenHeight = 768;
 
 // An Xvfb of the test's own; it reports its display number when it is ready.
 class PrivateDisplay {
 public:
     bool Start() {
+        const std::string screen = std::to_string(kScreenWidth) + "x" + std::to_string(kScreenHeight) + "x24";
         gchar* argv[] = {const_cast<gchar*>("Xvfb"),    const_cast<gchar*>("-displayfd"), const_cast<gchar*>("1"),
-                         const_cast<gchar*>("-screen"), const_cast<gchar*>("0"),          const_cast<gchar*>("1024x768x24"),
+                         const_cast<gchar*>("-screen"), const_cast<gchar*>("0"),          const_cast<gchar*>(screen.c_str()),
                          const_cast<gchar*>("-nolisten"), const_cast<gchar*>("tcp"),      nullptr};
         gint out = -1;
         if (!g_spawn_async_with_pipes(nullptr, argv, nullptr,
@@ -61,21 +74,29 @@ private:
     bool m_started = false;
 };
 
-class GtkFolderChooser : public ::testing::Test {
+class GtkShellDialogTest : public ::testing::Test {
 protected:
+    static void SetUpTestSuite() {
+        s_server = std::make_unique<PrivateDisplay>();
+        if (!s_server->Start()) return;
+        g_setenv("DISPLAY", s_server->display.c_str(), TRUE);
+        s_ready = gtk::InitGtk();
+    }
+    static void TearDownTestSuite() { s_server.reset(); }
+
     void SetUp() override {
-        if (!m_server.Start()) GTEST_SKIP() << "Xvfb is not available";
-        g_setenv("DISPLAY", m_server.display.c_str(), TRUE);
-        if (!gtk_init_check(nullptr, nullptr)) GTEST_SKIP() << "no display";
+        if (!s_ready) GTEST_SKIP() << "Xvfb is not available";
         SetShellDialogs(CreateGtkShellDialogs());
     }
     void TearDown() override {
         SetGtkDialogShownHookForTesting(nullptr);
         SetShellDialogs(nullptr);
+        while (gtk_events_pending()) gtk_main_iteration();
     }
 
 private:
-    PrivateDisplay m_server;
+    static inline std::unique_ptr<PrivateDisplay> s_server;
+    static inline bool s_ready = false;
 };
 
 // Sends Escape to the dialog now and again until it goes: the first key can
@@ -106,7 +127,7 @@ struct EscapeSender {
 
 constexpr guint kResendMs = 300;
 
-TEST_F(GtkFolderChooser, OpensWithThePromptAndCancelsWithEscape) {
+TEST_F(GtkShellDialogTest, FolderChooserOpensWithThePromptAndCancelsWithEscape) {
     std::string title;
     bool watchdogFired = false;
     EscapeSender sender;
@@ -139,7 +160,77 @@ TEST_F(GtkFolderChooser, OpensWithThePromptAndCancelsWithEscape) {
     EXPECT_EQ(chosen, nullptr) << "cancel gives nothing";
     EXPECT_EQ(title, "Please select a video folder:");
     EXPECT_FALSE(watchdogFired) << "the chooser did not take the Escape key";
-    while (gtk_events_pending()) gtk_main_iteration();
+}
+
+// Where a dialog showed, noted when it is mapped; then it is cancelled.
+GdkRectangle ShownFrame(const std::function<void()>& open) {
+    GdkRectangle frame{-1, -1, 0, 0};
+    SetGtkDialogShownHookForTesting([&](GtkWidget* dialog) {
+        gdk_window_get_frame_extents(gtk_widget_get_window(dialog), &frame);
+        gtk_dialog_response(GTK_DIALOG(dialog), GTK_RESPONSE_CANCEL);
+    });
+    open();
+    SetGtkDialogShownHookForTesting(nullptr);
+    return frame;
+}
+
+HWND Owner(const RECT& r) {
+    return CreateWindowEx(0, nullptr, "owner", WS_POPUP | WS_VISIBLE, r.left, r.top, r.right - r.left,
+                          r.bottom - r.top, nullptr, nullptr, nullptr, nullptr);
+}
+
+TEST_F(GtkShellDialogTest, ChoosersFitTheScreenAndCentreOverTheirOwnerWhereThatFits) {
+    SetBackend(gtk::MakeGtkBackend());
+    struct Opener {
+        const char* what;
+        std::function<void(HWND)> open;
+    };
+    const Opener openers[] = {
+        {"folder chooser",
+         [](HWND owner) {
+             BROWSEINFO bi;
+             bi.hwndOwner = owner;
+             bi.lpszTitle = "Please select a video folder:";
+             bi.ulFlags = BIF_RETURNONLYFSDIRS;
+             EXPECT_EQ(SHBrowseForFolder(&bi), nullptr);
+         }},
+        {"save dialog",
+         [](HWND owner) {
+             CFileDialog save(FALSE, "bmp", "default.bmp", OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT,
+                              "Bitmap Files(*.bmp)|*.bmp||", CWnd::FromHandle(owner));
+             EXPECT_EQ(save.DoModal(), IDCANCEL);
+         }},
+    };
+    struct Case {
+        const char* what;
+        RECT owner;  // empty: no owner
+        bool centred;
+    };
+    const Case cases[] = {
+        {"owner covering the screen", {0, 0, kScreenWidth, kScreenHeight}, true},
+        {"no owner", {}, false},
+        {"small owner in the top-left corner", {0, 0, 300, 200}, false},
+    };
+    for (const Opener& opener : openers) {
+        for (const Case& c : cases) {
+            const HWND owner = c.owner.right > 0 ? Owner(c.owner) : nullptr;
+            const GdkRectangle frame = ShownFrame([&] { opener.open(owner); });
+            const std::string what = std::string(opener.what) + ", " + c.what + ": shown at " +
+                                     std::to_string(frame.x) + "," + std::to_string(frame.y) + " " +
+                                     std::to_string(frame.width) + "x" + std::to_string(frame.height);
+            ASSERT_GT(frame.width, 0) << what << ": never shown";
+            EXPECT_GE(frame.x, 0) << what;
+            EXPECT_GE(frame.y, 0) << what;
+            EXPECT_LE(frame.x + frame.width, kScreenWidth) << what;
+            EXPECT_LE(frame.y + frame.height, kScreenHeight) << what;
+            if (c.centred) {
+                EXPECT_NEAR(frame.x + frame.width / 2, (c.owner.left + c.owner.right) / 2, 1) << what;
+                EXPECT_NEAR(frame.y + frame.height / 2, (c.owner.top + c.owner.bottom) / 2, 1) << what;
+            }
+            if (owner) DestroyWindow(owner);
+        }
+    }
+    core::ShutdownWindowLayer();
 }
 
 }  // namespace
