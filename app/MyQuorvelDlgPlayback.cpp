@@ -8,10 +8,11 @@
 #include "platform/ui/controls/CommCtrl.h"
 
 void CMyQuorvelDlg::OnDblclkFileList(NMHDR*, LRESULT* pResult) {
+    // Answered on every path: the sender reads the result, row or no row.
+    *pResult = 0;
     if (m_listFiles.GetNextItem(-1, LVNI_SELECTED) < 0)
         return;
     CDialogPlaybackWindow(*this).Handlers().OnDblclkFileList();
-    *pResult = 0;
 }
 
 void CMyQuorvelDlg::OnBnClickedStop() { CDialogPlaybackWindow(*this).Handlers().OnBnClickedStop(); }

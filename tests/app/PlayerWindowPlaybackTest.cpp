@@ -19,6 +19,7 @@ public:
     using CMyQuorvelDlg::m_playing;
     using CMyQuorvelDlg::m_btnForward;
     using CMyQuorvelDlg::m_btnNext;
+    using CMyQuorvelDlg::OnDblclkFileList;
 };
 
 class PlayerWindowPlaybackTest : public PlayerWindowTest {
@@ -109,6 +110,22 @@ TEST_F(PlayerWindowPlaybackTest, ADoubleClickedRowPlaysInThePlayingLookAndThePla
         return true;
     });
     Run(window, steps);
+}
+
+TEST_F(PlayerWindowPlaybackTest, ADoubleClickWithoutASelectedRowPlaysNothingAndStillAnswers) {
+    CPlaybackProbe window;
+    Run(window, {[&] {
+        window.m_listFiles.SetItemState(-1, 0, LVIS_SELECTED);
+        NMHDR header{};
+        header.hwndFrom = window.m_listFiles.GetSafeHwnd();
+        header.idFrom = IDC_FILE_LIST;
+        header.code = NM_DBLCLK;
+        LRESULT result = -1;
+        window.OnDblclkFileList(&header, &result);
+        EXPECT_EQ(result, 0);
+        EXPECT_EQ(window.m_listFiles.m_nSelItem, -1) << "nothing plays";
+        return true;
+    }});
 }
 
 TEST_F(PlayerWindowPlaybackTest, AStoppedSlideshowNeverMovesOnByItself) {
