@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/prctl.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -87,6 +88,7 @@ ChildProcess::ChildProcess(const Options& options) {
     int pipeFds[2] = {-1, -1};
     if (options.stdoutToPipe && ::pipe2(pipeFds, O_CLOEXEC) != 0)
         return;
+    const pid_t parent = ::getpid();
     m_pid = ::fork();
     if (m_pid == 0) {
         if (!options.workingDirectory.empty() && ::chdir(options.workingDirectory.c_str()) != 0)
@@ -101,8 +103,13 @@ ChildProcess::ChildProcess(const Options& options) {
         const int in = ::open("/dev/null", O_RDONLY);
         if (in >= 0)
             ::dup2(in, STDIN_FILENO);
-        // A new process group, so a kill reaches the player's helpers too.
+        // A new process group, so a kill reaches the player's helpers too;
+        // and the child goes with the test, should the test be killed (a
+        // CTest timeout) before it could end it.
         ::setpgid(0, 0);
+        ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+        if (::getppid() != parent)
+            ::_exit(127);
         if (std::strchr(cargv[0], '/') != nullptr)
             ::execve(cargv[0], cargv.data(), cenv.data());
         else
