@@ -11,8 +11,9 @@
 // auto-advance leaves; then, in the second clip, the time from a click on a
 // 5.5-second jump to the first frame from the new place, playing (the clip's
 // hue turns at a known rate, so a frame from elsewhere in the clip shows as a
-// jump of hue) and paused (any new frame); last, after Stop, the CPU of the
-// stopped player over 30 seconds. Input goes through XTest, pictures are
+// jump of hue) and paused (any new frame); then the first clip again, its
+// open timed with the player warm; last, after Stop, the CPU of the stopped
+// player over 30 seconds. Input goes through XTest, pictures are
 // read with XGetImage of a small square, often only while something is
 // awaited (the first frame, the clip's end, a seek), so the watching adds
 // little to the X server's CPU. Clicks land where the window's own layout
@@ -60,6 +61,7 @@ constexpr int kHuePatch = 16;            // the square whose hue tells the clip'
 // jump, even moved to a key frame up to 2 seconds away, turns it by more
 // than 100 degrees.
 constexpr double kSeekHueJump = 20.0;
+constexpr double kSameHue = 6.0;         // five frames' turn: the same moment of the clip
 
 double Ms(Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
 
@@ -149,9 +151,30 @@ CpuSample SampleCpu(pid_t player, pid_t xserver) {
     return s;
 }
 
+// Whether the process holds a file whose name ends in `suffix` open.
+bool HoldsOpen(pid_t pid, const std::string& suffix) {
+    const std::string folder = "/proc/" + std::to_string(pid) + "/fd";
+    bool found = false;
+    if (DIR* fds = opendir(folder.c_str())) {
+        while (dirent* entry = readdir(fds)) {
+            char target[4096];
+            const ssize_t n = readlink((folder + "/" + entry->d_name).c_str(), target, sizeof target - 1);
+            if (n > static_cast<ssize_t>(suffix.size()) &&
+                std::string(target + n - suffix.size(), suffix.size()) == suffix)
+                found = true;
+        }
+        closedir(fds);
+    }
+    return found;
+}
+
+// Windows come and go while the round looks at them; a request about one that
+// has just gone is no failure of the round.
+int IgnoreXErrors(Display*, XErrorEvent*) { return 0; }
+
 class XProbe {
 public:
-    XProbe() : m_display(XOpenDisplay(nullptr)) {}
+    XProbe() : m_display(XOpenDisplay(nullptr)) { XSetErrorHandler(&IgnoreXErrors); }
     ~XProbe() {
         if (m_display != nullptr)
             XCloseDisplay(m_display);
@@ -288,6 +311,9 @@ int main(int argc, char** argv) {
     const auto& w = layout.window;
     const ostrel::e2e::Rect panel{w.videoFrame.x + (w.videoFrame.width - kProbeSize) / 2,
                                   w.videoFrame.y + (w.videoFrame.height - kProbeSize) / 2, kProbeSize, kProbeSize};
+    // On the first colour bar, below the line that crosses the picture.
+    const ostrel::e2e::Rect huePatch{w.videoFrame.x + w.videoFrame.width / 12 - kHuePatch / 2,
+                                     w.videoFrame.y + w.videoFrame.height * 6 / 10, kHuePatch, kHuePatch};
     const auto centre = [](const ostrel::app::Place& p) { return std::pair{p.x + p.width / 2, p.y + p.height / 2}; };
 
     if (!WaitFor([&] { return screen.PlayerShown() && states(3) > 0; }))
@@ -298,14 +324,28 @@ int main(int argc, char** argv) {
     const std::string background = screen.Probe(panel);
     const CpuSample playStart = SampleCpu(player, xserver);
     screen.Click(layout.RowX(), layout.RowY(0), 2);
+    // Where the time goes: up to the player opening the clip's file, then to
+    // its first frame on the screen.
+    Clock::time_point fileOpened{};
+    Clock::time_point shownPlaying{};
+    const size_t playsBefore = states(1);
     std::string last;
     if (!WaitFor([&] {
+            if (fileOpened == Clock::time_point{} && HoldsOpen(player, ".ts"))
+                fileOpened = Clock::now();
+            if (shownPlaying == Clock::time_point{} && states(1) > playsBefore)
+                shownPlaying = Clock::now();
             last = screen.Probe(panel);
             return last != background && DistinctBytesColours(last) >= kMinColours;
         }))
         Fail("no first frame");
     const auto firstFrame = Clock::now();
+    const double firstHue = MeanHue(screen.Probe(huePatch));
     std::printf("open_to_first_frame_ms %.1f\n", Ms(firstFrame - playStart.when));
+    if (fileOpened != Clock::time_point{})
+        std::printf("click_to_file_open_ms %.1f\n", Ms(fileOpened - playStart.when));
+    if (shownPlaying != Clock::time_point{})
+        std::printf("click_to_playing_state_ms %.1f\n", Ms(shownPlaying - playStart.when));
 
     // Every change of the picture from shortly before the first clip's end
     // until well into the second; the CPU at the first clip's end.
@@ -352,8 +392,6 @@ int main(int argc, char** argv) {
 
     // Key-frame seeks while playing: a click on a jump button, then frames
     // until one comes from the new place. Back and forth, so the clip never ends.
-    const ostrel::e2e::Rect huePatch{w.videoFrame.x + w.videoFrame.width / 12 - kHuePatch / 2,
-                                     w.videoFrame.y + w.videoFrame.height * 6 / 10, kHuePatch, kHuePatch};
     for (int i = 0; i < kSeeks; ++i) {
         const auto& button = i % 2 == 0 ? w.forward : w.backward;
         const auto [x, y] = centre(button);
@@ -393,6 +431,24 @@ int main(int argc, char** argv) {
         else
             std::printf("seek_paused_ms timeout\n");
         std::this_thread::sleep_for(500ms);
+    }
+
+    // Open to first frame once the player has played before: the first
+    // clip again, from the paused second one. Its first frame is a picture
+    // other than the paused one, of the hue the first clip began with.
+    {
+        const std::string paused = screen.Probe(panel);
+        const auto clicked = Clock::now();
+        screen.Click(layout.RowX(), layout.RowY(0), 2);
+        if (WaitFor(
+                [&] {
+                    const std::string now = screen.Probe(panel);
+                    return now != paused && DistinctBytesColours(now) >= kMinColours &&
+                           HueDistance(MeanHue(screen.Probe(huePatch)), firstHue) < kSameHue;
+                },
+                10s))
+            std::printf("warm_open_to_first_frame_ms %.1f\n", Ms(Clock::now() - clicked));
+        std::this_thread::sleep_for(1s);
     }
 
     // The stopped player at rest.

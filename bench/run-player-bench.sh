@@ -10,6 +10,8 @@
 #     clips; key-frame seeks by the 5.5-second jumps, playing and paused; the
 #     stopped player's CPU over 30 seconds (bench/PlayerBench.cpp watches the
 #     screen and clicks);
+#   - the video path alone, the engine into a window (media_window_bench, the
+#     media bench's tool), so the window's own share shows;
 #   - scanning a card of 10,000 recordings against `find` (recording_scan_bench).
 # Prints one table with medians of the rounds and the machine's load.
 #   bench/run-player-bench.sh [build dir (build/plain)] [rounds (3)]
@@ -17,7 +19,7 @@ set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${1:-$root/build/plain}
 rounds=${2:-3}
-cmake --build "$build" --target ostrel player_bench recording_scan_bench >/dev/null
+cmake --build "$build" --target ostrel player_bench recording_scan_bench media_window_bench >/dev/null
 build=$(cd "$build" && pwd)
 work="$build/bench/player"
 card="$work/card"
@@ -72,10 +74,29 @@ player_round() {
   rm -rf "$session"
 }
 
+# The video path alone, engine into a window (bench/WindowPathBench.cpp, the
+# media bench's tool), on an X server of its own: CPU of the open and the
+# playback plus the X server's during playback.
+video_round() {
+  local xvfb_pid display out
+  exec {fd}<> <(:)
+  Xvfb -displayfd "$fd" -screen 0 1920x1080x24 -nolisten tcp >/dev/null 2>&1 &
+  xvfb_pid=$!
+  read -r -u "$fd" display
+  exec {fd}<&-
+  out=$(DISPLAY=":$display" "$build/bench/media_window_bench" "$clip" "$xvfb_pid" 2>/dev/null || true)
+  kill "$xvfb_pid" 2>/dev/null || true
+  wait "$xvfb_pid" 2>/dev/null || true
+  awk '$1 == "open_cpu_s" || $1 == "playback_cpu_s" || $1 == "xserver_cpu_s" { s += $2 }
+       END { printf "%.2f\n", s }' <<<"$out"
+}
+
 decode=()
+video=()
 for n in $(seq "$rounds"); do
   decode+=("$(cpu_of gst-launch-1.0 -q playbin uri="file://$clip" video-sink="fakesink sync=true" \
     audio-sink="fakesink sync=true")")
+  video+=("$(video_round)")
   player_round "$n"
 done
 
@@ -83,6 +104,7 @@ field() {  # field <name>: the values of all rounds
   cat "$work"/round-* 2>/dev/null | awk -v k="$1" '$1 == k { print $2 }'
 }
 dec=$(printf '%s\n' "${decode[@]}" | median)
+vid=$(printf '%s\n' "${video[@]}" | median)
 whole=$(paste <(field first_clip_player_cpu_s) <(field first_clip_web_cpu_s) <(field first_clip_x_cpu_s) |
   awk '{ printf "%.2f\n", $1 + $2 + $3 }' | median)
 noweb=$(paste <(field first_clip_player_cpu_s) <(field first_clip_x_cpu_s) | awk '{ printf "%.2f\n", $1 + $2 }' | median)
@@ -91,6 +113,9 @@ ratio() { awk -v a="$1" -v b="$2" 'BEGIN { if (b > 0) printf "%.2f", a / b; else
 verdict() { awk -v v="$1" -v g="$2" 'BEGIN { if (v == "-") print "-"; else if (v + 0 <= g + 0) print "met"; else print "missed" }'; }
 
 open_med=$(field open_to_first_frame_ms | median); open_worst=$(field open_to_first_frame_ms | worst)
+to_file=$(field click_to_file_open_ms | median)
+to_state=$(field click_to_playing_state_ms | median)
+warm_med=$(field warm_open_to_first_frame_ms | median); warm_worst=$(field warm_open_to_first_frame_ms | worst)
 seek_med=$(field seek_playing_ms | grep -v timeout | median)
 seek_worst=$(field seek_playing_ms | grep -v timeout | worst)
 seek_missed=$(field seek_playing_ms | grep -c timeout || true)
@@ -120,7 +145,13 @@ row "player + web process + X server playing, CPU-s" "$whole ($(ratio "$whole" "
 row "  of which player + X server" "$noweb ($(ratio "$noweb" "$dec") x)" "" ""
 row "  of which the map page (web processes)" "$web ($(ratio "$web" "$dec") x)" "<= 0.2 x" \
   "$(verdict "$(ratio "$web" "$dec")" 0.2)"
-row "open -> first frame, ms (median / worst)" "$open_med / $open_worst" "150" "$(verdict "$open_med" 150)"
+row "the video path alone (engine into a window) + X server, CPU-s" "$vid ($(ratio "$vid" "$dec") x)" "" ""
+row "open -> first frame, first after start, ms (median / worst)" "$open_med / $open_worst" "150" \
+  "$(verdict "$open_med" 150)"
+row "  of which double-click -> the clip's file opened, ms" "$to_file" "" ""
+row "  of which double-click -> the window's playing notice, ms" "$to_state" "" ""
+row "open -> first frame, a later open, ms (median / worst)" "$warm_med / $warm_worst" "150" \
+  "$(verdict "$warm_med" 150)"
 row "key-frame seek (5.5 s jump, playing), ms (median / worst)" "$seek_med / $seek_worst" "100" \
   "$(verdict "$seek_med" 100)"
 [ "$seek_missed" -eq 0 ] || row "  of $seeks, no frame from the new place within 10 s" "$seek_missed" "" ""
