@@ -136,9 +136,9 @@ echo
 echo "Whole player, $rounds interleaved rounds, medians (clip: ${seconds} s 1080p30 H.264, 15 Mb/s, 1 Hz GPS track)"
 echo "Machine: $(nproc) CPUs, $(awk -F': ' '/model name/ { print $2; exit }' /proc/cpuinfo); load before ${load_before}, after ${load_after}"
 echo
-printf '| %-58s | %-22s | %-16s | %-7s |\n' "measure" "value" "goal" "verdict"
-printf '|%s|%s|%s|%s|\n' "$(printf -- '-%.0s' {1..60})" "$(printf -- '-%.0s' {1..24})" "$(printf -- '-%.0s' {1..18})" "$(printf -- '-%.0s' {1..9})"
-row() { printf '| %-58s | %-22s | %-16s | %-7s |\n' "$1" "$2" "$3" "$4"; }
+printf '| %-62s | %-23s | %-17s | %-7s |\n' "measure" "value" "goal" "verdict"
+printf '|%s|%s|%s|%s|\n' "$(printf -- '-%.0s' {1..64})" "$(printf -- '-%.0s' {1..25})" "$(printf -- '-%.0s' {1..19})" "$(printf -- '-%.0s' {1..9})"
+row() { printf '| %-62s | %-23s | %-17s | %-7s |\n' "$1" "$2" "$3" "$4"; }
 row "decoding alone (gst-launch playbin, fake sinks), CPU-s" "$dec" "" ""
 row "player + web process + X server playing, CPU-s" "$whole ($(ratio "$whole" "$dec") x)" "<= 1.3 x" \
   "$(verdict "$(ratio "$whole" "$dec")" 1.3)"
