@@ -55,6 +55,8 @@ constexpr auto kIdleSpan = 30s;          // the stopped player's CPU is measured
 constexpr auto kSettle = 3s;             // after start-up and after Stop, before measuring
 constexpr auto kIntoSecondClip = 3s;     // played of the second clip before its seeks
 constexpr int kSeeks = 6;
+constexpr int kPausedState = 2;
+constexpr int kStoppedState = 3;
 constexpr size_t kMinColours = 50;       // a frame of the clip, not a flat panel
 constexpr int kHuePatch = 16;            // the square whose hue tells the clip's position
 // The bench clip's hue turns 36 degrees a second (1.2 a frame): a 5.5-second
@@ -315,6 +317,14 @@ int main(int argc, char** argv) {
     const ostrel::e2e::Rect huePatch{w.videoFrame.x + w.videoFrame.width / 12 - kHuePatch / 2,
                                      w.videoFrame.y + w.videoFrame.height * 6 / 10, kHuePatch, kHuePatch};
     const auto centre = [](const ostrel::app::Place& p) { return std::pair{p.x + p.width / 2, p.y + p.height / 2}; };
+    // Clicks a button and waits for the window's notice of the state it brings.
+    const auto clickForState = [&](const ostrel::app::Place& button, int state, const char* failure) {
+        const size_t before = states(state);
+        const auto [x, y] = centre(button);
+        screen.Click(x, y);
+        if (!WaitFor([&] { return states(state) > before; }))
+            Fail(failure);
+    };
 
     if (!WaitFor([&] { return screen.PlayerShown() && states(3) > 0; }))
         Fail("the player's window and its stopped look did not come");
@@ -414,11 +424,7 @@ int main(int argc, char** argv) {
     }
 
     // Key-frame seeks while paused: a click on a jump button, then the new frame.
-    const auto [playX, playY] = centre(w.play);
-    const size_t pausesBefore = states(2);
-    screen.Click(playX, playY);
-    if (!WaitFor([&] { return states(2) > pausesBefore; }))
-        Fail("no pause");
+    clickForState(w.play, kPausedState, "no pause");
     std::this_thread::sleep_for(1s);
     for (int i = 0; i < kSeeks; ++i) {
         const auto& button = i % 2 == 0 ? w.forward : w.backward;
@@ -452,11 +458,7 @@ int main(int argc, char** argv) {
     }
 
     // The stopped player at rest.
-    const auto [stopX, stopY] = centre(w.stop);
-    const size_t stopsBefore = states(3);
-    screen.Click(stopX, stopY);
-    if (!WaitFor([&] { return states(3) > stopsBefore; }))
-        Fail("no stop");
+    clickForState(w.stop, kStoppedState, "no stop");
     std::this_thread::sleep_for(kSettle);
     const CpuSample idleStart = SampleCpu(player, xserver);
     std::this_thread::sleep_for(kIdleSpan);

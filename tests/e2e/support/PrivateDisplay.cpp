@@ -1,6 +1,8 @@
 #include "tests/e2e/support/PrivateDisplay.h"
 
 #include <algorithm>
+#include <cstring>
+#include <vector>
 #include <chrono>
 #include <csignal>
 
@@ -18,46 +20,49 @@ constexpr auto kServerStartTimeout = std::chrono::seconds(20);
 // has just gone is not a failure of the test.
 int IgnoreXErrors(Display*, XErrorEvent*) { return 0; }
 
-std::string WindowName(Display* display, Window window) {
-    const Atom netName = XInternAtom(display, "_NET_WM_NAME", False);
-    const Atom utf8 = XInternAtom(display, "UTF8_STRING", False);
-    Atom type = 0;
+// A window property's items (8- or 32-bit as `format` says), empty when the
+// window has none of that name and type. 32-bit items come as longs.
+struct Property {
+    std::vector<unsigned char> bytes;
     int format = 0;
     unsigned long count = 0;
+};
+
+Property ReadProperty(Display* display, Window window, const char* name, Atom type, long items) {
+    Property property;
+    Atom actualType = 0;
     unsigned long after = 0;
     unsigned char* data = nullptr;
-    std::string name;
-    if (XGetWindowProperty(display, window, netName, 0, 1024, False, utf8, &type, &format, &count, &after,
-                           &data) == Success &&
-        data != nullptr) {
-        name.assign(reinterpret_cast<const char*>(data), count);
-        XFree(data);
-        return name;
-    }
+    if (XGetWindowProperty(display, window, XInternAtom(display, name, False), 0, items, False, type, &actualType,
+                           &property.format, &property.count, &after, &data) != Success ||
+        data == nullptr)
+        return property;
+    const size_t itemSize = property.format == 32 ? sizeof(long) : static_cast<size_t>(property.format / 8);
+    property.bytes.assign(data, data + itemSize * property.count);
+    XFree(data);
+    return property;
+}
+
+std::string WindowName(Display* display, Window window) {
+    const Property name =
+        ReadProperty(display, window, "_NET_WM_NAME", XInternAtom(display, "UTF8_STRING", False), 1024);
+    if (!name.bytes.empty())
+        return std::string(name.bytes.begin(), name.bytes.end());
+    std::string legacyName;
     char* legacy = nullptr;
     if (XFetchName(display, window, &legacy) && legacy != nullptr) {
-        name = legacy;
+        legacyName = legacy;
         XFree(legacy);
     }
-    return name;
+    return legacyName;
 }
 
 long WindowPid(Display* display, Window window) {
-    const Atom pidAtom = XInternAtom(display, "_NET_WM_PID", False);
-    Atom type = 0;
-    int format = 0;
-    unsigned long count = 0;
-    unsigned long after = 0;
-    unsigned char* data = nullptr;
-    long pid = 0;
-    if (XGetWindowProperty(display, window, pidAtom, 0, 1, False, XA_CARDINAL, &type, &format, &count, &after,
-                           &data) == Success &&
-        data != nullptr) {
-        if (format == 32 && count == 1)
-            pid = *reinterpret_cast<const long*>(data);
-        XFree(data);
-    }
-    return pid;
+    const Property pid = ReadProperty(display, window, "_NET_WM_PID", XA_CARDINAL, 1);
+    long value = 0;
+    if (pid.format == 32 && pid.count == 1)
+        std::memcpy(&value, pid.bytes.data(), sizeof value);
+    return value;
 }
 
 }  // namespace
