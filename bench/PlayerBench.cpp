@@ -5,11 +5,12 @@
 //
 // The player's list holds two 20-second clips. The round double-clicks the
 // first and watches the video panel through the X server: the time from the
-// click to the first frame; the CPU of the player, its web processes and the
-// X server while the first clip plays; every change of the picture, whose
-// longest pause around the end of the first clip is the gap that
-// auto-advance leaves; then, in the second clip, the time from a click on a
-// 5.5-second jump to the first frame from the new place, playing (the clip's
+// click to the first frame (a frame of the clip is told from the bare panel
+// by the saturated colour of its first bar); the CPU of the player, its web
+// processes and the X server while the first clip plays; every change of the
+// picture, whose longest pause around the end of the first clip is the gap
+// that auto-advance leaves; then, in the second clip, the time from a click
+// on a 5.5-second jump to the first frame from the new place, playing (the clip's
 // hue turns at a known rate, so a frame from elsewhere in the clip shows as a
 // jump of hue) and paused (any new frame); then the first clip again, its
 // open timed with the player warm; last, after Stop, the CPU of the stopped
@@ -57,8 +58,14 @@ constexpr auto kIntoSecondClip = 3s;     // played of the second clip before its
 constexpr int kSeeks = 6;
 constexpr int kPausedState = 2;
 constexpr int kStoppedState = 3;
-constexpr size_t kMinColours = 50;       // a frame of the clip, not a flat panel
 constexpr int kHuePatch = 16;            // the square whose hue tells the clip's position
+// The spread between the strongest and weakest channel of the hue patch's
+// mean colour above which the patch shows the clip: its first bar stays
+// strongly coloured from the first frame on, its channels 70 or more apart
+// whatever its turning hue, while the panel at rest is black and the window's
+// own paint grey. (The middle of the picture is no such test: it lies on two
+// flat bars until a moving pattern crosses it, half a second in.)
+constexpr double kClipSaturation = 40.0;
 // The bench clip's hue turns 36 degrees a second (1.2 a frame): a 5.5-second
 // jump, even moved to a key frame up to 2 seconds away, turns it by more
 // than 100 degrees.
@@ -226,22 +233,35 @@ private:
     Display* m_display;
 };
 
-// The hue (0 to 360) of a patch's mean colour; pixels are BGRx.
-double MeanHue(const std::string& bytes) {
+struct Rgb {
     double r = 0;
     double g = 0;
     double b = 0;
+};
+
+// A patch's mean colour; pixels are BGRx.
+Rgb MeanColour(const std::string& bytes) {
+    Rgb sum;
     size_t n = 0;
     for (size_t at = 0; at + 4 <= bytes.size(); at += 4, ++n) {
-        b += static_cast<unsigned char>(bytes[at]);
-        g += static_cast<unsigned char>(bytes[at + 1]);
-        r += static_cast<unsigned char>(bytes[at + 2]);
+        sum.b += static_cast<unsigned char>(bytes[at]);
+        sum.g += static_cast<unsigned char>(bytes[at + 1]);
+        sum.r += static_cast<unsigned char>(bytes[at + 2]);
     }
     if (n == 0)
-        return 0;
-    r /= n;
-    g /= n;
-    b /= n;
+        return sum;
+    return Rgb{sum.r / n, sum.g / n, sum.b / n};
+}
+
+// Whether the hue patch shows a frame of the clip (see kClipSaturation).
+bool ShowsClip(const std::string& huePatch) {
+    const auto [r, g, b] = MeanColour(huePatch);
+    return std::max({r, g, b}) - std::min({r, g, b}) > kClipSaturation;
+}
+
+// The hue (0 to 360) of a patch's mean colour.
+double MeanHue(const std::string& bytes) {
+    const auto [r, g, b] = MeanColour(bytes);
     const double hi = std::max({r, g, b});
     const double lo = std::min({r, g, b});
     if (hi - lo < 1e-9)
@@ -259,16 +279,6 @@ double MeanHue(const std::string& bytes) {
 double HueDistance(double a, double b) {
     const double d = std::abs(a - b);
     return std::min(d, 360 - d);
-}
-
-size_t DistinctBytesColours(const std::string& bytes) {
-    std::vector<uint32_t> colours;
-    for (size_t at = 0; at + 4 <= bytes.size(); at += 4 * 7)
-        colours.push_back(static_cast<uint32_t>(static_cast<unsigned char>(bytes[at])) |
-                          static_cast<uint32_t>(static_cast<unsigned char>(bytes[at + 1])) << 8 |
-                          static_cast<uint32_t>(static_cast<unsigned char>(bytes[at + 2])) << 16);
-    std::sort(colours.begin(), colours.end());
-    return static_cast<size_t>(std::unique(colours.begin(), colours.end()) - colours.begin());
 }
 
 bool WaitFor(const std::function<bool()>& done, Clock::duration timeout = kStepTimeout) {
@@ -331,7 +341,6 @@ int main(int argc, char** argv) {
     std::this_thread::sleep_for(kSettle);
 
     // Open to first frame.
-    const std::string background = screen.Probe(panel);
     const CpuSample playStart = SampleCpu(player, xserver);
     screen.Click(layout.RowX(), layout.RowY(0), 2);
     // Where the time goes: up to the player opening the clip's file, then to
@@ -339,18 +348,18 @@ int main(int argc, char** argv) {
     Clock::time_point fileOpened{};
     Clock::time_point shownPlaying{};
     const size_t playsBefore = states(1);
-    std::string last;
+    std::string firstPatch;
     if (!WaitFor([&] {
             if (fileOpened == Clock::time_point{} && HoldsOpen(player, ".ts"))
                 fileOpened = Clock::now();
             if (shownPlaying == Clock::time_point{} && states(1) > playsBefore)
                 shownPlaying = Clock::now();
-            last = screen.Probe(panel);
-            return last != background && DistinctBytesColours(last) >= kMinColours;
+            firstPatch = screen.Probe(huePatch);
+            return ShowsClip(firstPatch);
         }))
         Fail("no first frame");
     const auto firstFrame = Clock::now();
-    const double firstHue = MeanHue(screen.Probe(huePatch));
+    const double firstHue = MeanHue(firstPatch);
     std::printf("open_to_first_frame_ms %.1f\n", Ms(firstFrame - playStart.when));
     if (fileOpened != Clock::time_point{})
         std::printf("click_to_file_open_ms %.1f\n", Ms(fileOpened - playStart.when));
@@ -363,14 +372,16 @@ int main(int argc, char** argv) {
     const auto denseFrom = firstFrame + clipLength - kWatchBeforeEnd;
     while (Clock::now() < denseFrom && states(0) == endsBefore)
         std::this_thread::sleep_for(kRestEvery);
-    last = screen.Probe(panel);
+    // Only pictures of the clip count: the bare panel that may show between
+    // the two clips is part of the gap.
+    std::string last = screen.Probe(panel);
     std::vector<Clock::time_point> changes{Clock::now()};
     CpuSample firstEnd{};
     Clock::time_point endSeen{};
     if (!WaitFor(
             [&] {
                 std::string now = screen.Probe(panel);
-                if (now != last) {
+                if (now != last && ShowsClip(screen.Probe(huePatch))) {
                     changes.push_back(Clock::now());
                     last = std::move(now);
                 }
@@ -449,8 +460,8 @@ int main(int argc, char** argv) {
         if (WaitFor(
                 [&] {
                     const std::string now = screen.Probe(panel);
-                    return now != paused && DistinctBytesColours(now) >= kMinColours &&
-                           HueDistance(MeanHue(screen.Probe(huePatch)), firstHue) < kSameHue;
+                    const std::string patch = screen.Probe(huePatch);
+                    return now != paused && ShowsClip(patch) && HueDistance(MeanHue(patch), firstHue) < kSameHue;
                 },
                 10s))
             std::printf("warm_open_to_first_frame_ms %.1f\n", Ms(Clock::now() - clicked));
