@@ -2,7 +2,10 @@
 // backing surface.
 
 #include <algorithm>
+#include <cstdint>
+#include <cstring>
 #include <map>
+#include <vector>
 
 #include "platform/ui/core/WindowInternal.h"
 #include "platform/ui/gdi/Gdi.h"
@@ -16,7 +19,14 @@ struct WindowDC {
     HWND top = nullptr;
     RECT clipInTop{};
     cairo_surface_t* surface = nullptr;  // a reference held while the DC lives
+    std::vector<uint32_t> before;        // a paint's area as it was before the paint; empty when not kept
 };
+
+// A paint of a small area keeps the area's pixels from before it, so that a
+// paint that leaves them as they were (a label repainted on a timer with the
+// same text) sends nothing to the screen. A larger paint is presented as it
+// is: comparing it would cost more than it could save.
+constexpr long kMaxComparedPixels = 256 * 256;
 
 std::map<HDC, WindowDC>& DCs() {
     static std::map<HDC, WindowDC> dcs;
@@ -30,6 +40,46 @@ RECT Intersect(const RECT& a, const RECT& b) {
 }
 
 bool Empty(const RECT& r) { return r.right <= r.left || r.bottom <= r.top; }
+
+// The rectangle's rows of pixels in the surface, clipped to it; false when none are left.
+template <class Row>
+bool ForEachRow(cairo_surface_t* surface, const RECT& area, Row&& row) {
+    const RECT r = Intersect(area, RECT{0, 0, cairo_image_surface_get_width(surface),
+                                        cairo_image_surface_get_height(surface)});
+    unsigned char* data = cairo_image_surface_get_data(surface);
+    if (Empty(r) || !data) return false;
+    const int stride = cairo_image_surface_get_stride(surface);
+    const size_t width = static_cast<size_t>(r.right - r.left);
+    for (LONG y = r.top; y < r.bottom; ++y) {
+        auto* pixels = reinterpret_cast<uint32_t*>(data + static_cast<size_t>(y) * stride) + r.left;
+        if (!row(pixels, width)) break;
+    }
+    return true;
+}
+
+void KeepAreaBeforePaint(WindowDC& rec) {
+    const RECT& r = rec.clipInTop;
+    if (Empty(r) || static_cast<long>(r.right - r.left) * (r.bottom - r.top) > kMaxComparedPixels) return;
+    cairo_surface_flush(rec.surface);
+    ForEachRow(rec.surface, r, [&](const uint32_t* pixels, size_t width) {
+        rec.before.insert(rec.before.end(), pixels, pixels + width);
+        return true;
+    });
+}
+
+bool AreaUnchangedByPaint(const WindowDC& rec) {
+    if (rec.before.empty()) return false;
+    cairo_surface_flush(rec.surface);
+    size_t at = 0;
+    bool same = true;
+    ForEachRow(rec.surface, rec.clipInTop, [&](const uint32_t* pixels, size_t width) {
+        same = at + width <= rec.before.size() &&
+               std::memcmp(pixels, rec.before.data() + at, width * sizeof(uint32_t)) == 0;
+        at += width;
+        return same;
+    });
+    return same && at == rec.before.size();
+}
 
 RECT ClientBounds(const Window* w) {
     return RECT{0, 0, w->client.right - w->client.left, w->client.bottom - w->client.top};
@@ -199,7 +249,7 @@ static int ReleaseAnyDC(HDC dc) {
     DCs().erase(it);
     DestroySurfaceDC(dc);
     Window* top = Get(rec.top);
-    if (top && top->surface == rec.surface) PresentTop(top, rec.clipInTop);
+    if (top && top->surface == rec.surface && !AreaUnchangedByPaint(rec)) PresentTop(top, rec.clipInTop);
     cairo_surface_destroy(rec.surface);
     return 1;
 }
@@ -296,6 +346,7 @@ HDC BeginPaint(HWND hwnd, PAINTSTRUCT* paint) {
     *paint = PAINTSTRUCT{};
     paint->rcPaint = box;
     paint->hdc = MakeWindowDC(w, false, &box);
+    if (paint->hdc) KeepAreaBeforePaint(DCs()[paint->hdc]);
     // The paint reaches the update region itself, not all of its bounding box:
     // a child standing between two invalidated areas is not repainted, so its
     // parent must not paint over it.
@@ -331,7 +382,7 @@ HDC GetDC(HWND hwnd) {
         // A stand-in for the screen DC: something to make compatible DCs from.
         static cairo_surface_t* screen = cairo_image_surface_create(CAIRO_FORMAT_RGB24, 1, 1);
         HDC dc = CreateSurfaceDC(screen, POINT{0, 0}, RECT{0, 0, 1, 1});
-        if (dc) DCs()[dc] = WindowDC{nullptr, nullptr, RECT{}, cairo_surface_reference(screen)};
+        if (dc) DCs()[dc] = WindowDC{nullptr, nullptr, RECT{}, cairo_surface_reference(screen), {}};
         return dc;
     }
     Window* w = Get(hwnd);

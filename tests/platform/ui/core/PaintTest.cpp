@@ -149,6 +149,31 @@ TEST_F(PaintTest, WindowDCsAreClippedToTheVisibleClientAreaAndReadBack) {
     ReleaseDC(c, dc);
 }
 
+TEST_F(PaintTest, APaintThatLeavesItsAreaAsItWasSendsNothingToTheScreen) {
+    HWND top = Top();
+    HWND label = Child(top, 1, RECT{10, 10, 60, 30});
+    PaintsIn(label, kRed);
+    Pump();
+    const int presents = headless->Native(top)->presents;
+
+    Rec().Clear();
+    InvalidateRect(label, nullptr, TRUE);
+    Pump();
+    EXPECT_EQ(Rec().Count(label, WM_PAINT), 1) << "the paint itself still comes";
+    EXPECT_EQ(headless->Native(top)->presents, presents) << "the same pixels again";
+
+    PaintsIn(label, kBlue);
+    InvalidateRect(label, nullptr, TRUE);
+    Pump();
+    EXPECT_EQ(Pixel(top, 10, 10), kBluePixel);
+    EXPECT_EQ(headless->Native(top)->presents, presents + 1);
+    const RECT dirty = headless->Native(top)->lastDirty;
+    EXPECT_EQ(dirty.left, 10);
+    EXPECT_EQ(dirty.top, 10);
+    EXPECT_EQ(dirty.right, 60);
+    EXPECT_EQ(dirty.bottom, 30);
+}
+
 TEST_F(PaintTest, BordersArePaintedAroundTheClientArea) {
     HWND top = Top();
     HWND c = Child(top, 1, RECT{10, 10, 50, 50}, WS_CHILD | WS_VISIBLE | WS_BORDER);
