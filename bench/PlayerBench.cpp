@@ -35,6 +35,7 @@
 #include <thread>
 #include <vector>
 
+#include "tests/e2e/support/OpenFileTrace.h"
 #include "tests/e2e/support/PlayerLayout.h"
 
 // Last: Xlib defines macros (None, Status, Bool) that clash with other headers.
@@ -88,38 +89,33 @@ size_t CountOf(const std::string& text, const std::string& part) {
     return count;
 }
 
-// utime + stime of one process, in clock ticks; 0 when it is gone.
-long long CpuTicks(pid_t pid) {
+// The fields of /proc/<pid>/stat after the process's name, the first being
+// its state (field 3); empty when the process is gone.
+std::vector<std::string> StatFields(pid_t pid) {
     const std::string stat = ReadFile("/proc/" + std::to_string(pid) + "/stat");
     const size_t close = stat.rfind(')');
     if (close == std::string::npos)
-        return 0;
-    std::istringstream fields(stat.substr(close + 2));
-    std::string field;
-    long long utime = 0;
-    long long stime = 0;
-    for (int i = 3; fields >> field; ++i) {
-        if (i == 14)
-            utime = std::atoll(field.c_str());
-        if (i == 15) {
-            stime = std::atoll(field.c_str());
-            break;
-        }
-    }
-    return utime + stime;
+        return {};
+    std::istringstream text(stat.substr(close + 2));
+    std::vector<std::string> fields;
+    for (std::string field; text >> field;)
+        fields.push_back(field);
+    return fields;
 }
 
-pid_t ParentOf(pid_t pid) {
-    const std::string stat = ReadFile("/proc/" + std::to_string(pid) + "/stat");
-    const size_t close = stat.rfind(')');
-    if (close == std::string::npos)
-        return 0;
-    std::istringstream fields(stat.substr(close + 2));
-    std::string state;
-    pid_t parent = 0;
-    fields >> state >> parent;
-    return parent;
+// Field `number` (as proc(5) counts them) of /proc/<pid>/stat; 0 when missing.
+long long StatField(const std::vector<std::string>& fields, size_t number) {
+    constexpr size_t kFirst = 3;
+    return number >= kFirst && number - kFirst < fields.size() ? std::atoll(fields[number - kFirst].c_str()) : 0;
 }
+
+// utime + stime of one process, in clock ticks; 0 when it is gone.
+long long CpuTicks(pid_t pid) {
+    const std::vector<std::string> fields = StatFields(pid);
+    return StatField(fields, 14) + StatField(fields, 15);
+}
+
+pid_t ParentOf(pid_t pid) { return static_cast<pid_t>(StatField(StatFields(pid), 4)); }
 
 // The player's descendants now (its web processes).
 std::vector<pid_t> Descendants(pid_t root) {
@@ -162,19 +158,10 @@ CpuSample SampleCpu(pid_t player, pid_t xserver) {
 
 // Whether the process holds a file whose name ends in `suffix` open.
 bool HoldsOpen(pid_t pid, const std::string& suffix) {
-    const std::string folder = "/proc/" + std::to_string(pid) + "/fd";
-    bool found = false;
-    if (DIR* fds = opendir(folder.c_str())) {
-        while (dirent* entry = readdir(fds)) {
-            char target[4096];
-            const ssize_t n = readlink((folder + "/" + entry->d_name).c_str(), target, sizeof target - 1);
-            if (n > static_cast<ssize_t>(suffix.size()) &&
-                std::string(target + n - suffix.size(), suffix.size()) == suffix)
-                found = true;
-        }
-        closedir(fds);
-    }
-    return found;
+    for (const std::string& path : ostrel::e2e::OpenFilesUnder(pid, "/"))
+        if (path.size() > suffix.size() && path.compare(path.size() - suffix.size(), suffix.size(), suffix) == 0)
+            return true;
+    return false;
 }
 
 // Windows come and go while the round looks at them; a request about one that

@@ -9,7 +9,9 @@ namespace fs = std::filesystem;
 
 constexpr auto kSampleEvery = std::chrono::milliseconds(2);
 
-std::set<std::string> OpenUnder(pid_t pid, const std::string& prefix) {
+}  // namespace
+
+std::set<std::string> OpenFilesUnder(pid_t pid, const std::string& prefix) {
     std::set<std::string> open;
     std::error_code error;
     for (const auto& entry : fs::directory_iterator("/proc/" + std::to_string(pid) + "/fd", error)) {
@@ -20,8 +22,6 @@ std::set<std::string> OpenUnder(pid_t pid, const std::string& prefix) {
     }
     return open;
 }
-
-}  // namespace
 
 bool IsRecordingPath(const std::string& path) { return path.find("/GPS_LOG/") == std::string::npos; }
 
@@ -36,7 +36,7 @@ OpenFileTrace::~OpenFileTrace() {
 void OpenFileTrace::Run() {
     // The sampler's own pace; it is the watcher, not a wait of the test.
     while (!m_stop) {
-        std::set<std::string> now = OpenUnder(m_pid, m_prefix);
+        std::set<std::string> now = OpenFilesUnder(m_pid, m_prefix);
         const auto when = Clock::now();
         {
             std::lock_guard lock(m_mutex);

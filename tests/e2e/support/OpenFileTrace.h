@@ -52,6 +52,9 @@ private:
     std::thread m_thread;
 };
 
+// The files the process holds open now whose paths begin with `prefix`.
+std::set<std::string> OpenFilesUnder(pid_t pid, const std::string& prefix);
+
 // Whether a card path is a recording (not a GPS file beside it).
 bool IsRecordingPath(const std::string& path);
 
