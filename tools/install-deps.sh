@@ -5,6 +5,10 @@ set -euo pipefail
 packages=(
   # tool chain and tests
   cmake ninja-build g++ clang libclang-rt-14-dev pkg-config libgtest-dev libgmock-dev
+  # sanitizer reports: llvm-symbolizer names the frames of every report, and glibc's
+  # detached symbols name the dynamic loader's own frames, which a leak made in a
+  # library constructor passes through (tests/support/LeakSuppressions.cpp)
+  llvm libc6-dbg
   # window, drawing and text
   libgtk-3-dev libx11-dev libxext-dev libxss-dev libpng-dev fonts-noto-cjk fonts-dejavu-core
   # skin pictures, rendered from SVG at build time
