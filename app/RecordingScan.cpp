@@ -8,6 +8,7 @@
 #include <sys/vfs.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <climits>
 #include <cstdint>
 #include <memory>
@@ -47,6 +48,16 @@ public:
     }
 };
 
+class DirectoryListing final : public IFolderListing {
+public:
+    std::vector<FolderEntry> ReadEntries(DIR* folder) override {
+        std::vector<FolderEntry> entries;
+        while (const dirent* entry = ::readdir(folder))
+            entries.push_back(FolderEntry{entry->d_name, entry->d_type});
+        return entries;
+    }
+};
+
 struct CloseFolder {
     void operator()(DIR* dir) const { ::closedir(dir); }
 };
@@ -54,8 +65,8 @@ using FolderStream = std::unique_ptr<DIR, CloseFolder>;
 
 class RecordingScanner {
 public:
-    RecordingScanner(std::vector<RecordingEntry>& records, IArchiveAttribute& attributes)
-        : m_records(records), m_attributes(attributes) {}
+    RecordingScanner(std::vector<RecordingEntry>& records, IArchiveAttribute& attributes, IFolderListing& listing)
+        : m_records(records), m_attributes(attributes), m_listing(listing) {}
 
     // `followLink`: the chosen folder may itself be reached through a link;
     // its sub-folders may not.
@@ -76,18 +87,22 @@ public:
             return;
         const bool keepsAttributes = m_attributes.FolderHasAttributes(fd);
 
+        // Directory order differs between filesystems (hashed, by creation,
+        // by free slot); name order is the same on every copy of a card.
+        std::vector<FolderEntry> entries = m_listing.ReadEntries(stream.get());
+        std::sort(entries.begin(), entries.end(),
+                  [](const FolderEntry& a, const FolderEntry& b) { return a.name < b.name; });
         std::vector<std::string> subfolders;
-        while (const dirent* entry = ::readdir(stream.get())) {
-            const std::string_view name = entry->d_name;
-            if (name == "." || name == "..")
+        for (const FolderEntry& entry : entries) {
+            if (entry.name == "." || entry.name == "..")
                 continue;
-            switch (EntryKind(fd, *entry)) {
+            switch (EntryKind(fd, entry)) {
             case Kind::Folder:
-                subfolders.emplace_back(name);
+                subfolders.push_back(entry.name);
                 break;
             case Kind::File:
-                if (IsRecordingFileName(name))
-                    AddFile(fd, folder, entry->d_name, entry->d_type, keepsAttributes);
+                if (IsRecordingFileName(entry.name))
+                    AddFile(fd, folder, entry.name, entry.type, keepsAttributes);
                 break;
             case Kind::Other:
                 break;
@@ -104,8 +119,8 @@ private:
 
     // Links count as what they point to, but a link to a folder is never
     // searched: Other.
-    static Kind EntryKind(int folderFd, const dirent& entry) {
-        switch (entry.d_type) {
+    static Kind EntryKind(int folderFd, const FolderEntry& entry) {
+        switch (entry.type) {
         case DT_DIR:
             return Kind::Folder;
         case DT_REG:
@@ -113,7 +128,7 @@ private:
             return Kind::File;
         case DT_UNKNOWN: {
             struct stat info {};
-            if (::fstatat(folderFd, entry.d_name, &info, AT_SYMLINK_NOFOLLOW) != 0)
+            if (::fstatat(folderFd, entry.name.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0)
                 return Kind::Other;
             if (S_ISDIR(info.st_mode))
                 return Kind::Folder;
@@ -125,24 +140,25 @@ private:
         }
     }
 
-    void AddFile(int folderFd, const std::string& folder, const char* name, unsigned char type,
+    void AddFile(int folderFd, const std::string& folder, const std::string& name, unsigned char type,
                  bool keepsAttributes) {
         // A listed regular file is taken as it is; a link is followed, and
         // only a link to a regular file passes: FIFOs, sockets, devices and
         // links to folders are never taken.
         struct stat info {};
-        if (type != DT_REG && (::fstatat(folderFd, name, &info, 0) != 0 || !S_ISREG(info.st_mode)))
+        if (type != DT_REG && (::fstatat(folderFd, name.c_str(), &info, 0) != 0 || !S_ISREG(info.st_mode)))
             return;
-        if (keepsAttributes && !m_attributes.HasArchiveAttribute(folderFd, name))
+        if (keepsAttributes && !m_attributes.HasArchiveAttribute(folderFd, name.c_str()))
             return;
         std::string path;
-        path.reserve(folder.size() + 1 + std::char_traits<char>::length(name));
+        path.reserve(folder.size() + 1 + name.size());
         path.append(folder).append(1, '/').append(name);
         m_records.push_back(RecordingEntry{name, std::move(path), FILETIME{}});
     }
 
     std::vector<RecordingEntry>& m_records;
     IArchiveAttribute& m_attributes;
+    IFolderListing& m_listing;
     std::set<std::pair<dev_t, ino_t>> m_searched;
 };
 
@@ -153,7 +169,12 @@ IArchiveAttribute& FilesystemArchiveAttribute() {
     return attributes;
 }
 
+IFolderListing& DirectoryFolderListing() {
+    static DirectoryListing listing;
+    return listing;
+}
+
 void ScanRecordingFolder(const std::string& folder, std::vector<RecordingEntry>& records,
-                         IArchiveAttribute& attributes) {
-    RecordingScanner(records, attributes).ScanFolder(folder, true);
+                         IArchiveAttribute& attributes, IFolderListing& listing) {
+    RecordingScanner(records, attributes, listing).ScanFolder(folder, true);
 }

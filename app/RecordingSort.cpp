@@ -49,8 +49,10 @@ void SortRecordings(std::vector<RecordingEntry>& records) {
     keyed.reserve(records.size());
     for (size_t i = 0; i < records.size(); ++i)
         keyed.emplace_back(RecordingSortKey(records[i].strPath), i);
-    std::sort(keyed.begin(), keyed.end(),
-              [](const auto& a, const auto& b) { return a.first < b.first; });
+    // Stable: records with equal keys (a front and rear pair) keep the scan's
+    // order, which does not depend on the filesystem.
+    std::stable_sort(keyed.begin(), keyed.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
     std::vector<RecordingEntry> sorted;
     sorted.reserve(records.size());
     for (const auto& [key, index] : keyed)

@@ -18,5 +18,6 @@ std::string_view RecordingSortKey(std::string_view path);
 // True when a goes before b. Records with equal keys are equivalent.
 bool CompareRecordings(const RecordingEntry& a, const RecordingEntry& b);
 
-// Sorts by CompareRecordings, deriving each key once.
+// Sorts by CompareRecordings, deriving each key once; records with equal keys
+// keep their order.
 void SortRecordings(std::vector<RecordingEntry>& records);

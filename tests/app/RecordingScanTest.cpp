@@ -1,4 +1,5 @@
 #include "app/RecordingScan.h"
+#include "app/RecordingSort.h"
 
 #include <gtest/gtest.h>
 #include <linux/msdos_fs.h>
@@ -34,6 +35,25 @@ public:
 
 private:
     std::set<std::string> m_withoutArchive;
+};
+
+// Another filesystem's directory order: the real listing, reversed or turned
+// by one entry.
+class ReorderedListing final : public IFolderListing {
+public:
+    enum class Order { Directory, Reversed, Rotated };
+    explicit ReorderedListing(Order order) : m_order(order) {}
+    std::vector<FolderEntry> ReadEntries(DIR* folder) override {
+        std::vector<FolderEntry> entries = DirectoryFolderListing().ReadEntries(folder);
+        if (m_order == Order::Reversed)
+            std::reverse(entries.begin(), entries.end());
+        if (m_order == Order::Rotated && !entries.empty())
+            std::rotate(entries.begin(), entries.begin() + 1, entries.end());
+        return entries;
+    }
+
+private:
+    Order m_order;
 };
 
 class RecordingScanTest : public ::testing::Test {
@@ -89,6 +109,32 @@ TEST_F(RecordingScanTest, ListsRecordingFilesWithTheArchiveAttributeThroughEvery
                                                          "b.Mov", "c.jpg", "x.mov/inner.ts"}));
     // The attribute is read only for names the filter takes.
     EXPECT_EQ(card.asked.count("D.JPG"), 0u);
+}
+
+TEST_F(RecordingScanTest, OneCardListsInOneOrderWhateverTheDirectoryOrder) {
+    // Front and rear files of one moment share a key; only the scan's order
+    // decides which of them comes first.
+    for (const char* name : {"DVR/Front/20230101_1200.ts", "DVR/Back/20230101_1200.ts", "DVR/Front/20230101_1158.ts",
+                             "DVR/Back/20230101_1159.ts", "DVR/Back/20230101_1158.ts", "Y/Front/p.mov",
+                             "X/Front/p.mov", "X/Front/q.mov", "DVR/Front/20230101_1159.ts"})
+        Touch(name);
+    const std::vector<std::string> expected = {
+        "DVR/Back/20230101_1158.ts", "DVR/Front/20230101_1158.ts", "DVR/Back/20230101_1159.ts",
+        "DVR/Front/20230101_1159.ts", "DVR/Back/20230101_1200.ts", "DVR/Front/20230101_1200.ts",
+        "X/Front/p.mov",             "Y/Front/p.mov",              "X/Front/q.mov"};
+
+    using Order = ReorderedListing::Order;
+    for (const Order order : {Order::Directory, Order::Reversed, Order::Rotated}) {
+        ReorderedListing listing(order);
+        FakeCardAttributes card({});
+        std::vector<RecordingEntry> records;
+        ScanRecordingFolder(m_root.string(), records, card, listing);
+        SortRecordings(records);
+        std::vector<std::string> listed;
+        for (const RecordingEntry& record : records)
+            listed.push_back(record.strPath.substr(m_root.string().size() + 1));
+        EXPECT_EQ(listed, expected) << "directory order " << static_cast<int>(order);
+    }
 }
 
 TEST_F(RecordingScanTest, WithoutAttributesEveryRegularFileCounts) {

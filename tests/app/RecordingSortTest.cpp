@@ -96,6 +96,25 @@ TEST(RecordingSort, EqualKeysAreEquivalent) {
     EXPECT_FALSE(CompareRecordings(back, front));
 }
 
+TEST(RecordingSort, RecordsWithEqualKeysKeepTheirOrder) {
+    // Enough records that the sort partitions rather than inserting, which
+    // would keep equal keys in order by chance.
+    constexpr int kSameKey = 40;
+    for (const int stride : {1, 7, 13}) {
+        std::vector<std::string> input;
+        std::vector<std::string> sameKey;
+        for (int i = 0; i < kSameKey; ++i) {
+            const std::string path = "/c/" + std::to_string(i * stride % kSameKey) + "/Front/a.ts";
+            input.push_back(path);
+            sameKey.push_back(path);
+            input.push_back("/c/Front/" + std::to_string(kSameKey - i) + ".ts");  // keys "1.ts".."40.ts", before "a.ts"
+        }
+        const std::vector<std::string> sorted = SortedPaths(input);
+        const std::vector<std::string> tail(sorted.end() - kSameKey, sorted.end());
+        EXPECT_EQ(tail, sameKey) << "stride " << stride;
+    }
+}
+
 TEST(RecordingSort, SortingKeepsEveryRecordWithItsOwnFields) {
     std::vector<RecordingEntry> records = {Record("/c/Front/3.ts"), Record("/c/Back/1.ts"), Record("/c/Front/2.mov")};
     records[0].ftLastWriteTime.dwLowDateTime = 3;
