@@ -5,6 +5,7 @@
 #include "platform/ui/controls/CommCtrl.h"
 #include "platform/ui/dialogs/CFileDialog.h"
 #include "platform/ui/dialogs/MessageBox.h"
+#include "skin/DisplayText.h"
 
 namespace {
 
@@ -140,11 +141,11 @@ bool CDialogPlaybackWindow::ChooseSnapshotPath(std::string& path) {
     return !path.empty();
 }
 bool CDialogPlaybackWindow::ConfirmReplace(const std::string& path) {
-    const std::string text = path + " already exists.\nDo you want to replace it?";
+    const std::string text = DisplaySafeText(path) + " already exists.\nDo you want to replace it?";
     return AfxMessageBox(text.c_str(), MB_YESNO | MB_ICONWARNING) == IDYES;
 }
 void CDialogPlaybackWindow::ReportSnapshotFailed(const std::string& path) {
-    const std::string text = "The snapshot could not be saved to " + path + ".";
+    const std::string text = "The snapshot could not be saved to " + DisplaySafeText(path) + ".";
     AfxMessageBox(text.c_str(), MB_OK | MB_ICONERROR);
 }
 

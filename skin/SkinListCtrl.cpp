@@ -1,9 +1,9 @@
 #include "skin/SkinListCtrl.h"
 
-#include <algorithm>
 #include <cstring>
 
 #include "platform/ui/gdi/CPaintDC.h"
+#include "skin/DisplayText.h"
 #include "skin/GdiScope.h"
 #include "skin/MemDC.h"
 #include "skin/SkinListRules.h"
@@ -25,15 +25,15 @@ void StretchPicture(CDC& dst, UINT pictureId, const RECT& area) {
                    SRCCOPY);
 }
 
-// Copies a tooltip text into the notification's fixed field, cut at a
-// character boundary so that the field always ends in whole UTF-8 characters.
-void CopyTipText(const std::string& text, char* field, size_t fieldSize) {
-    size_t n = std::min(text.size(), fieldSize - 1);
-    if (n < text.size()) {
-        while (n > 0 && (static_cast<unsigned char>(text[n]) & 0xC0) == 0x80) --n;
-    }
-    std::memcpy(field, text.data(), n);
-    field[n] = '\0';
+// Copies a tooltip text into the notification's field: its first 79
+// characters and a terminator, never part of one.
+void CopyTipText(const std::string& text, NMTTDISPINFO& tip) {
+    constexpr size_t kMaxCharacterBytes = 4;
+    static_assert(sizeof tip.szText >= (kToolTipTextChars - 1) * kMaxCharacterBytes + 1);
+    const std::string safe = DisplaySafeText(text);
+    const std::string_view shown = FirstCharacters(safe, kToolTipTextChars - 1);
+    std::memcpy(tip.szText, shown.data(), shown.size());
+    tip.szText[shown.size()] = '\0';
 }
 
 }  // namespace
@@ -116,7 +116,7 @@ void CSkinListCtrl::DrawItem(LPDRAWITEMSTRUCT dis) {
     GetItemText(item, 0, text, kRowTextBufferSize);
     row.left += kTextIndent;
     // No prefix: a file name with "&" shows its ampersand.
-    buffer.DrawText(text, &row, DT_SINGLELINE | DT_VCENTER | DT_END_ELLIPSIS | DT_NOPREFIX);
+    buffer.DrawText(DisplaySafeText(text), &row, DT_SINGLELINE | DT_VCENTER | DT_END_ELLIPSIS | DT_NOPREFIX);
 }
 
 void CSkinListCtrl::OnPaint() {
@@ -182,7 +182,7 @@ BOOL CSkinListCtrl::OnToolTipText(UINT, NMHDR* hdr, LRESULT* result) {
         } else {
             text = GetItemText(hit.iItem, 0);
         }
-        CopyTipText(text, tip->szText, sizeof tip->szText);
+        CopyTipText(text, *tip);
     }
     // The text is in place; the notification still goes on to the default procedure.
     return FALSE;

@@ -5,6 +5,7 @@
 
 #include <cstring>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "tests/skin/SkinListTestSupport.h"
@@ -184,10 +185,24 @@ TEST_F(SkinListTipTest, TheTextComesFromTheCallbackForTheRowUnderTheMouse) {
     EXPECT_EQ(Ask(Row3Label()), owner.answer);
     EXPECT_EQ(owner.asked, std::vector<int>{3});
 
-    owner.answer = std::string(100, 'x');
-    EXPECT_EQ(Ask(Row3Label()), std::string(79, 'x')) << "the field holds 79 and a terminator";
-    owner.answer = std::string(78, 'x') + "\xC3\xA9";  // a two-byte letter across the limit
-    EXPECT_EQ(Ask(Row3Label()), std::string(78, 'x')) << "never half a character";
+    // The field holds 79 characters and a terminator, however many bytes they take.
+    const std::string cjk = "\xE8\xA1\x8C";
+    const std::string car = "\xF0\x9F\x9A\x97";
+    std::string cjkPath = "/media/";
+    for (int i = 0; i < 100; ++i)
+        cjkPath += cjk;
+    const std::pair<std::string, std::string> cut[] = {
+        {std::string(100, 'x'), std::string(79, 'x')},
+        {cjkPath, cjkPath.substr(0, 7 + 72 * cjk.size())},
+        {std::string(78, 'x') + car + "yz", std::string(78, 'x') + car},
+        {std::string(78, 'x') + "\xC3\xA9", std::string(78, 'x') + "\xC3\xA9"},
+        {"/card/\xFF.ts", "/card/\xEF\xBF\xBD.ts"},
+        {"/card/clip\xE2\x80\xAEst.exe", "/card/clip\xEF\xBF\xBDst.exe"},
+    };
+    for (const auto& [path, shown] : cut) {
+        owner.answer = path;
+        EXPECT_EQ(Ask(Row3Label()), shown) << path;
+    }
 
     owner.answer.clear();
     EXPECT_EQ(Ask(Row3Label()), "") << "an empty text: no tooltip";

@@ -401,8 +401,11 @@ using TOOLINFOW = TOOLINFO;
 using LPTOOLINFO = TOOLINFO*;
 
 // TTN_NEEDTEXTA and TTN_NEEDTEXTW carry the same record here: the answer is
-// a text pointer, or szText (80 bytes, UTF-8, terminator included).
-inline constexpr int kToolTipTextBufferSize = 80;
+// a text pointer, or szText. szText holds 80 characters, the terminator
+// included, as the platform's field of 80 UTF-16 units does; here they are
+// UTF-8, up to four bytes each.
+inline constexpr int kToolTipTextChars = 80;
+inline constexpr int kToolTipTextBufferSize = kToolTipTextChars * 4;
 struct NMTTDISPINFO {
     NMHDR hdr;
     char* lpszText = nullptr;

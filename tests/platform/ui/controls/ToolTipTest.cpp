@@ -117,6 +117,21 @@ TEST_F(ToolTipTest, ShowsBelowThePointerOnScreenAndShiftsLeftOverOtherWindowsToS
     }
 }
 
+TEST_F(ToolTipTest, TheTextFieldHolds79CharactersHoweverManyBytesTheyTake) {
+    headless->SetWorkArea(RECT{0, 0, 1920, 1080});
+    const auto shownWidth = [&](int characters) {
+        answer.clear();
+        for (int i = 0; i < characters; ++i) answer += "\xC3\xA9";  // two bytes each
+        Relay(WM_MOUSEMOVE, 150, 10);  // off the tool: the next move shows anew
+        Relay(WM_MOUSEMOVE, 10, 10);
+        headless->RunFor(kInitialMs + 1);
+        RECT shown{};
+        GetWindowRect(tip, &shown);
+        return shown.right - shown.left;
+    };
+    EXPECT_GT(shownWidth(79), shownWidth(78)) << "a field of 80 bytes would cut both to 39";
+}
+
 TEST_F(ToolTipTest, EmptyTextShowsNoTipAndOtherStatesShowNothingEither) {
     answer.clear();
     Relay(WM_MOUSEMOVE, 10, 10);
