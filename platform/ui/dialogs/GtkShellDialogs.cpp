@@ -3,6 +3,8 @@
 
 #include <gtk/gtk.h>
 
+#include <vector>
+
 #include "platform/ui/core/WinApi.h"
 #include "platform/ui/dialogs/MessageBox.h"
 #include "platform/ui/dialogs/ShellDialogs.h"
@@ -49,6 +51,42 @@ void FitOnWorkArea(GtkWidget* dialog, GtkWindow* parent) {
     limits.max_width = area.width;
     limits.max_height = area.height;
     gtk_window_set_geometry_hints(window, nullptr, &limits, GDK_HINT_MAX_SIZE);
+}
+
+// A message's labels: the primary text and the (unused) secondary one.
+std::vector<GtkLabel*> MessageLabels(GtkWidget* dialog) {
+    std::vector<GtkLabel*> labels;
+    GtkWidget* area = gtk_message_dialog_get_message_area(GTK_MESSAGE_DIALOG(dialog));
+    GList* children = gtk_container_get_children(GTK_CONTAINER(area));
+    for (GList* child = children; child; child = child->next)
+        if (GTK_IS_LABEL(child->data)) labels.push_back(GTK_LABEL(child->data));
+    g_list_free(children);
+    return labels;
+}
+
+// A path has no spaces: wrapped only between words, it stays one line wider
+// than the screen and is cut. Lines break inside a word where they must; a
+// text too tall for the work area at GTK's usual line length gets lines as
+// wide as the work area leaves room for.
+void WrapWithinWorkArea(GtkWidget* dialog, GtkWindow* parent) {
+    const std::vector<GtkLabel*> labels = MessageLabels(dialog);
+    for (GtkLabel* label : labels) {
+        gtk_label_set_line_wrap(label, TRUE);
+        gtk_label_set_line_wrap_mode(label, PANGO_WRAP_WORD_CHAR);
+    }
+    const GdkRectangle area = WorkAreaFor(parent);
+    if (area.width <= 0 || area.height <= 0) return;
+    gint width = 0;
+    gint height = 0;
+    gtk_widget_get_preferred_width(dialog, nullptr, &width);
+    gtk_widget_get_preferred_height_for_width(dialog, width, nullptr, &height);
+    const gint room = area.width - width;  // what the frame and margins leave for wider lines
+    if (height <= area.height || room <= 0) return;
+    for (GtkLabel* label : labels) {
+        gint labelWidth = 0;
+        gtk_widget_get_preferred_width(GTK_WIDGET(label), nullptr, &labelWidth);
+        gtk_widget_set_size_request(GTK_WIDGET(label), labelWidth + room, -1);
+    }
 }
 
 gint RunDialog(GtkWidget* dialog) {
@@ -121,6 +159,7 @@ public:
         GtkWidget* dialog = gtk_message_dialog_new(ParentOf(request.owner), GTK_DIALOG_MODAL, kind,
                                                    GTK_BUTTONS_NONE, "%s", request.text.c_str());
         gtk_window_set_title(GTK_WINDOW(dialog), request.caption.c_str());
+        WrapWithinWorkArea(dialog, ParentOf(request.owner));
         struct Button {
             const char* label;
             int id;

@@ -233,5 +233,55 @@ TEST_F(GtkShellDialogTest, ChoosersFitTheScreenAndCentreOverTheirOwnerWhereThatF
     core::ShutdownWindowLayer();
 }
 
+TEST_F(GtkShellDialogTest, AMessageWrapsALongPathWithinTheWorkAreaAndShowsAllOfIt) {
+    SetBackend(gtk::MakeGtkBackend());
+    const HWND owner = Owner(RECT{0, 0, kScreenWidth, kScreenHeight});
+    const auto pathOf = [](size_t bytes) {
+        std::string path = "/media/user/CARD/";
+        while (path.size() < bytes) path += "folder_without_spaces_";
+        return path + "/default.bmp";
+    };
+    struct Case {
+        const char* what;
+        std::string text;
+    };
+    const Case cases[] = {
+        {"short", "The snapshot could not be saved."},
+        {"a path of 600 bytes", "The snapshot could not be saved to " + pathOf(600) + "."},
+        {"a path of 4,000 bytes", "The snapshot could not be saved to " + pathOf(4000) + "."},
+    };
+    for (const Case& c : cases) {
+        GdkRectangle frame{-1, -1, 0, 0};
+        bool allShown = false;
+        SetGtkDialogShownHookForTesting([&](GtkWidget* dialog) {
+            gdk_window_get_frame_extents(gtk_widget_get_window(dialog), &frame);
+            GtkWidget* area = gtk_message_dialog_get_message_area(GTK_MESSAGE_DIALOG(dialog));
+            GList* children = gtk_container_get_children(GTK_CONTAINER(area));
+            GtkLabel* label = GTK_LABEL(children->data);
+            g_list_free(children);
+            GtkAllocation given{};
+            gtk_widget_get_allocation(GTK_WIDGET(label), &given);
+            int width = 0;
+            int height = 0;
+            pango_layout_get_pixel_size(gtk_label_get_layout(label), &width, &height);
+            allShown = c.text == gtk_label_get_text(label) && width <= given.width && height <= given.height;
+            gtk_dialog_response(GTK_DIALOG(dialog), GTK_RESPONSE_CANCEL);
+        });
+        MessageBox(owner, c.text.c_str(), "Ostrel", MB_OK | MB_ICONERROR);
+        const std::string what = std::string(c.what) + ": shown at " + std::to_string(frame.x) + "," +
+                                 std::to_string(frame.y) + " " + std::to_string(frame.width) + "x" +
+                                 std::to_string(frame.height);
+        ASSERT_GT(frame.width, 0) << what << ": never shown";
+        EXPECT_GE(frame.x, 0) << what;
+        EXPECT_GE(frame.y, 0) << what;
+        EXPECT_LE(frame.x + frame.width, kScreenWidth) << what;
+        EXPECT_LE(frame.y + frame.height, kScreenHeight) << what;
+        EXPECT_TRUE(allShown) << what << ": the text is cut";
+    }
+    SetGtkDialogShownHookForTesting(nullptr);
+    DestroyWindow(owner);
+    core::ShutdownWindowLayer();
+}
+
 }  // namespace
 }  // namespace ostrel::ui::test
