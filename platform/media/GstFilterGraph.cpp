@@ -73,6 +73,22 @@ bool HasProperty(GstElement* element, const char* name) {
     return g_object_class_find_property(G_OBJECT_GET_CLASS(element), name) != nullptr;
 }
 
+// The stream id of the video stream playbin shows, or null; g_free it.
+gchar* ShownVideoStreamId(GstElement* playbin) {
+    gint current = -1;
+    g_object_get(playbin, "current-video", &current, nullptr);
+    GstPad* pad = nullptr;
+    if (current >= 0) {
+        g_signal_emit_by_name(playbin, "get-video-pad", current, &pad);
+    }
+    if (pad == nullptr) {
+        return nullptr;
+    }
+    gchar* id = gst_pad_get_stream_id(pad);
+    gst_object_unref(pad);
+    return id;
+}
+
 }  // namespace
 
 bool EnsureGStreamer() {
@@ -371,7 +387,9 @@ HRESULT CGstFilterGraph::SetPositions(LONGLONG* current, DWORD currentFlags, LON
     if (keyFrame && m_keyFrames.Watching()) {
         // The video's own key frame, found by its parser: a transport stream
         // has no index, and a QuickTime index snaps to the audio's frames.
-        sought = m_keyFrames.Seek(m_pipeline, ns);
+        gchar* shown = ShownVideoStreamId(m_pipeline);
+        sought = m_keyFrames.Seek(m_pipeline, ns, shown);
+        g_free(shown);
         if (!sought) {
             LogMediaLine("no key frame found before %" G_GINT64_FORMAT " ns; seeking accurately", ns);
         }

@@ -24,14 +24,38 @@ void CKeyFrameSeeker::Watch(GstElement* parser) {
     }
     const auto types = static_cast<GstPadProbeType>(GST_PAD_PROBE_TYPE_BUFFER | GST_PAD_PROBE_TYPE_EVENT_DOWNSTREAM);
     gst_pad_add_probe(pad, types, OnParsed, this, nullptr);
-    gst_object_unref(pad);
     std::lock_guard<std::mutex> lock(m_mutex);
-    m_watching = true;
+    m_parsed.push_back(pad);
+}
+
+CKeyFrameSeeker::~CKeyFrameSeeker() {
+    for (GstPad* pad : m_parsed) {
+        gst_object_unref(pad);
+    }
 }
 
 bool CKeyFrameSeeker::Watching() const {
     std::lock_guard<std::mutex> lock(m_mutex);
-    return m_watching;
+    return !m_parsed.empty();
+}
+
+bool CKeyFrameSeeker::Follow(const gchar* shownStreamId) {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_followed = nullptr;
+    if (shownStreamId == nullptr) {
+        m_followed = m_parsed.size() == 1 ? m_parsed.front() : nullptr;
+        return m_followed != nullptr;
+    }
+    for (GstPad* pad : m_parsed) {
+        gchar* id = gst_pad_get_stream_id(pad);
+        const bool shown = id != nullptr && g_strcmp0(id, shownStreamId) == 0;
+        g_free(id);
+        if (shown) {
+            m_followed = pad;
+            return true;
+        }
+    }
+    return false;
 }
 
 bool CKeyFrameSeeker::SendSeek(GstElement* pipeline, gint64 position, Step step) {
@@ -57,8 +81,8 @@ bool CKeyFrameSeeker::SendSeek(GstElement* pipeline, gint64 position, Step step)
     return false;
 }
 
-bool CKeyFrameSeeker::Seek(GstElement* pipeline, gint64 target) {
-    if (!Watching() || target < 0 || !SendSeek(pipeline, target, Step::Scout)) {
+bool CKeyFrameSeeker::Seek(GstElement* pipeline, gint64 target, const gchar* shownStreamId) {
+    if (target < 0 || !Follow(shownStreamId) || !SendSeek(pipeline, target, Step::Scout)) {
         return false;
     }
     GstClockTime keyFrame = GST_CLOCK_TIME_NONE;
@@ -75,23 +99,23 @@ bool CKeyFrameSeeker::Seek(GstElement* pipeline, gint64 target) {
     return SendSeek(pipeline, static_cast<gint64>(keyFrame), Step::SkipToKeyFrame);
 }
 
-GstPadProbeReturn CKeyFrameSeeker::OnParsed(GstPad*, GstPadProbeInfo* info, gpointer self) {
+GstPadProbeReturn CKeyFrameSeeker::OnParsed(GstPad* pad, GstPadProbeInfo* info, gpointer self) {
     auto* seeker = static_cast<CKeyFrameSeeker*>(self);
     // Only plain C++ below and nothing that throws; still, no exception may
     // reach the streaming thread.
     try {
         if ((GST_PAD_PROBE_INFO_TYPE(info) & GST_PAD_PROBE_TYPE_BUFFER) != 0) {
-            return seeker->OnBuffer(GST_PAD_PROBE_INFO_BUFFER(info));
+            return seeker->OnBuffer(pad, GST_PAD_PROBE_INFO_BUFFER(info));
         }
-        return seeker->OnEvent(GST_PAD_PROBE_INFO_EVENT(info));
+        return seeker->OnEvent(pad, GST_PAD_PROBE_INFO_EVENT(info));
     } catch (...) {
         return GST_PAD_PROBE_OK;
     }
 }
 
-GstPadProbeReturn CKeyFrameSeeker::OnEvent(GstEvent* event) {
+GstPadProbeReturn CKeyFrameSeeker::OnEvent(GstPad* pad, GstEvent* event) {
     std::lock_guard<std::mutex> lock(m_mutex);
-    if (m_step == Step::Idle || event == nullptr) {
+    if (m_step == Step::Idle || pad != m_followed || event == nullptr) {
         return GST_PAD_PROBE_OK;
     }
     const GstEventType type = GST_EVENT_TYPE(event);
@@ -105,9 +129,9 @@ GstPadProbeReturn CKeyFrameSeeker::OnEvent(GstEvent* event) {
     return GST_PAD_PROBE_OK;
 }
 
-GstPadProbeReturn CKeyFrameSeeker::OnBuffer(GstBuffer* buffer) {
+GstPadProbeReturn CKeyFrameSeeker::OnBuffer(GstPad* pad, GstBuffer* buffer) {
     std::lock_guard<std::mutex> lock(m_mutex);
-    if (m_step == Step::Idle || buffer == nullptr) {
+    if (m_step == Step::Idle || pad != m_followed || buffer == nullptr) {
         return GST_PAD_PROBE_OK;
     }
     if (!m_active) {

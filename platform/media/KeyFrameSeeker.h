@@ -16,9 +16,11 @@
 //      dropped before the decoder: the decoder starts on the key frame, which
 //      is the segment's first frame, so audio, video and the position all
 //      start there.
-// Each step recognises its own data by the seek's sequence number. Where no
-// parser is watched or no key frame turns up within the demuxer's lead, the
-// caller falls back to an accurate seek.
+// Each step recognises its own data by the seek's sequence number. A file may
+// hold several video streams, each with a parser of its own: only the shown
+// stream's parser is followed, as the others' key frames fall elsewhere. Where
+// no parser of the shown stream is watched or no key frame turns up within the
+// demuxer's lead, the caller falls back to an accurate seek.
 //
 // Threads: Watch from GStreamer's element-setup (any thread); Seek from the
 // thread that seeks (one at a time, the graph's state lock held); the probe
@@ -29,6 +31,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
+#include <vector>
 
 namespace ostrel::media {
 
@@ -38,6 +41,7 @@ public:
     static constexpr std::chrono::milliseconds kScoutTimeout{2000};
 
     CKeyFrameSeeker() = default;
+    ~CKeyFrameSeeker();
     CKeyFrameSeeker(const CKeyFrameSeeker&) = delete;
     CKeyFrameSeeker& operator=(const CKeyFrameSeeker&) = delete;
 
@@ -48,22 +52,26 @@ public:
     bool Watching() const;
 
     // Seeks `pipeline` to the last key frame at or before `target` (stream
-    // time, ns). Returns once the second seek is under way; false (nothing
-    // left pending) when the key frame could not be found and the caller
-    // must seek some other way.
-    bool Seek(GstElement* pipeline, gint64 target);
+    // time, ns) of the video stream `shownStreamId` (null when not known:
+    // then only a file with a single parser is sought this way). Returns once
+    // the second seek is under way; false (nothing left pending) when the key
+    // frame could not be found and the caller must seek some other way.
+    bool Seek(GstElement* pipeline, gint64 target, const gchar* shownStreamId);
 
 private:
     enum class Step { Idle, Scout, SkipToKeyFrame };
 
     static GstPadProbeReturn OnParsed(GstPad* pad, GstPadProbeInfo* info, gpointer self);
-    GstPadProbeReturn OnEvent(GstEvent* event);
-    GstPadProbeReturn OnBuffer(GstBuffer* buffer);
+    GstPadProbeReturn OnEvent(GstPad* pad, GstEvent* event);
+    GstPadProbeReturn OnBuffer(GstPad* pad, GstBuffer* buffer);
+    // Follows the parser of the shown stream; false when there is none.
+    bool Follow(const gchar* shownStreamId);
     bool SendSeek(GstElement* pipeline, gint64 position, Step step);
 
     mutable std::mutex m_mutex;
     std::condition_variable m_scouted;
-    bool m_watching = false;
+    std::vector<GstPad*> m_parsed;  // the watched parsers' output pads, referenced
+    GstPad* m_followed = nullptr;   // the one of the shown stream, while seeking
     Step m_step = Step::Idle;
     guint32 m_seqnum = GST_SEQNUM_INVALID;
     bool m_active = false;                          // the step's own segment has arrived

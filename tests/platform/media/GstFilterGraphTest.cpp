@@ -107,10 +107,12 @@ TEST_F(GstFilterGraphTest, PositionAdvancesWhilePlayingAndHoldsWhilePaused) {
 // Key frames every second. A key-frame seek lands on the last key frame at
 // or before the target, whether the container indexes its key frames
 // (QuickTime) or not (transport streams), and the first frame shown is that
-// key frame, clean: the same picture an accurate seek to it shows.
+// key frame, clean: the same picture an accurate seek to it shows. In a file
+// with a second video stream, whose key frames fall elsewhere, the stream
+// shown (the first) is the one sought.
 TEST_F(GstFilterGraphTest, KeyFrameSeekLandsOnTheKeyFrameAtOrBeforeTheTargetAndShowsItClean) {
     const double targets[] = {2.3, 0.5, 1.0, 2.95, 1.7, 0.0};
-    for (const char* clip : {"h264.ts", "h264.mov", "h265.ts"}) {
+    for (const char* clip : {"h264.ts", "h264.mov", "h265.ts", "two-video.ts"}) {
         ASSERT_EQ(S_OK, Open(clip));
         for (double seconds : targets) {
             SCOPED_TRACE(std::string(clip) + " to " + std::to_string(seconds));

@@ -31,6 +31,9 @@ const std::map<std::string, std::string>& Recipes() {
         {"h265.ts", kVideo + kTone + kShort + "-c:v libx265 -preset ultrafast -x265-params log-level=none -c:a aac -f mpegts"},
         {"mp3.mov", kVideo + kTone + kShort + "-c:v libx264 -preset ultrafast -c:a libmp3lame -f mov"},
         {"pcm.mov", kVideo + kTone + kShort + "-c:v libx264 -preset ultrafast -c:a pcm_s16le -f mov"},
+        // Two video streams; the second's key frames fall between the first's.
+        {"two-video.ts", kVideo + "-f lavfi -i testsrc=size=320x240:rate=30 -map 0:v -map 1:v -t 3 -pix_fmt yuv420p "
+                         "-c:v libx264 -preset ultrafast -g:v:0 30 -g:v:1 21 -f mpegts"},
         {"bars.ts", "-f lavfi -i smptebars=size=640x480:rate=30 -t 2 -pix_fmt yuv420p -g 30 -c:v libx264 -preset ultrafast -qp 0 -f mpegts"},
         {"photo.jpg", "-f lavfi -i testsrc2=size=320x240 -frames:v 1 -f image2 -c:v mjpeg"},
         {"black.bmp", "-f lavfi -i color=black:size=32x24 -frames:v 1 -pix_fmt bgr24 -f image2 -c:v bmp"},

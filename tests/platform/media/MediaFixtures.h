@@ -11,7 +11,7 @@ namespace ostrel::media::testing {
 
 // The path of the named clip, made when missing; empty when ffmpeg failed.
 // Names: "h264.ts", "h264.mov", "h265.mov", "h265.ts", "mp3.mov", "pcm.mov",
-// "bars.ts" (SMPTE bars 640x480, still), "photo.jpg", "black.bmp",
+// "two-video.ts" (two video streams), "bars.ts" (SMPTE bars 640x480, still), "photo.jpg", "black.bmp",
 // "empty.ts" (0 bytes), "corrupt.ts" (random bytes), "bench1080.ts".
 std::string Clip(const std::string& name);
 
