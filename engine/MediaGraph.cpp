@@ -10,6 +10,7 @@
 #include "engine/DebugLog.h"
 #include "engine/Snapshot.h"
 #include "platform/media/FilterGraphFactory.h"
+#include "platform/media/MediaLog.h"
 #include "platform/media/RunningObjectTable.h"
 
 using ostrel::media::GuardedRef;
@@ -34,6 +35,11 @@ GuardedRef<IFilterGraph> s_graph;
 
 std::mutex s_factoryMutex;
 std::function<std::shared_ptr<IFilterGraph>()> s_factory;
+
+// The media layer's failure lines (refused windows, X errors, dropped frames)
+// go into the debug log; it cannot reach the log itself from below.
+void WriteMediaLine(const char* line) { Porting_Printf("%s", line); }
+[[maybe_unused]] const bool s_mediaLogInstalled = (ostrel::media::SetMediaLogSink(&WriteMediaLine), true);
 
 std::shared_ptr<IFilterGraph> MakeGraph() {
     std::function<std::shared_ptr<IFilterGraph>()> factory;

@@ -391,7 +391,7 @@ HRESULT CGstFilterGraph::SetPositions(LONGLONG* current, DWORD currentFlags, LON
         sought = m_keyFrames.Seek(m_pipeline, ns, shown);
         g_free(shown);
         if (!sought) {
-            LogMediaLine("no key frame found before %" G_GINT64_FORMAT " ns; seeking accurately", ns);
+            LogMediaLine("Failed to find a key frame before %" G_GINT64_FORMAT " ns: seeking accurately", ns);
         }
     } else if (keyFrame && !m_transportStream.load()) {
         // No parser to watch: the demuxer's index has the key frame at or
@@ -518,7 +518,8 @@ GstBusSyncReply CGstFilterGraph::OnBusMessage(GstBus*, GstMessage* message, gpoi
     try {
         static_cast<CGstFilterGraph*>(self)->HandleBusMessage(message);
     } catch (...) {
-        LogMediaLine("bus message dropped: its handler failed");
+        static CLogThrottle throttle;
+        LogMediaLineThrottled(throttle, "Failed to handle a bus message: it was dropped");
     }
     return GST_BUS_DROP;
 }
@@ -555,7 +556,7 @@ void CGstFilterGraph::OnElementSetup(GstElement*, GstElement* element, gpointer 
     try {
         static_cast<CGstFilterGraph*>(self)->HandleElementSetup(element);
     } catch (...) {
-        LogMediaLine("element set-up skipped: its handler failed");
+        LogMediaLine("Failed to set up an element: its handler failed");
     }
 }
 
@@ -580,7 +581,7 @@ void CGstFilterGraph::OnHaveType(GstElement*, guint, GstCaps* caps, gpointer sel
     try {
         static_cast<CGstFilterGraph*>(self)->HandleHaveType(caps);
     } catch (...) {
-        LogMediaLine("stream type ignored: its handler failed");
+        LogMediaLine("Failed to take the stream's type: its handler failed");
     }
 }
 
@@ -619,7 +620,8 @@ void CGstFilterGraph::HandleSample(GstSample* sample) {
     try {
         m_frames->PushSample(sample);
     } catch (...) {
-        LogMediaLine("frame dropped: showing it failed");
+        static CLogThrottle throttle;
+        LogMediaLineThrottled(throttle, "Failed to show a frame: it was dropped");
     }
 }
 

@@ -109,7 +109,8 @@ void Attach(BridgeState& state, HWND owner, std::shared_ptr<CVideoFrameStore> fr
         try {
             output->HandleEvents();
         } catch (...) {
-            LogMediaLine("video window events dropped: their handler failed");
+            static CLogThrottle throttle;
+            LogMediaLineThrottled(throttle, "Failed to handle the video window's events: they were dropped");
         }
     });
     video->child = ui::gtk::CreateDrawingChild(EventsFor(video.get()));

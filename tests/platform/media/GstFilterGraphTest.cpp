@@ -8,11 +8,13 @@
 #include <cmath>
 #include <cstdlib>
 #include <memory>
+#include <mutex>
 #include <new>
 #include <string>
 #include <vector>
 
 #include "platform/media/Dib.h"
+#include "platform/media/MediaLog.h"
 #include "tests/platform/media/FakeWindowBridge.h"
 #include "tests/platform/media/MediaFixtures.h"
 
@@ -26,6 +28,22 @@ constexpr LONGLONG kUnitsPerSecond = 10'000'000;
 constexpr UINT kNotifyMsg = 0x414;
 const HWND kOwner = reinterpret_cast<HWND>(0x1000);
 const HWND kNotify = reinterpret_cast<HWND>(0x2000);
+
+// The media layer's log lines, as the debug log would get them.
+std::mutex g_logMutex;
+std::vector<std::string> g_logLines;
+void CollectLogLine(const char* line) {
+    std::lock_guard<std::mutex> lock(g_logMutex);
+    g_logLines.emplace_back(line);
+}
+size_t LogLinesStartingWith(const std::string& start) {
+    std::lock_guard<std::mutex> lock(g_logMutex);
+    size_t count = 0;
+    for (const std::string& line : g_logLines) {
+        count += line.rfind(start, 0) == 0 ? 1 : 0;
+    }
+    return count;
+}
 
 class GstFilterGraphTest : public ::testing::Test {
 protected:
@@ -293,6 +311,8 @@ TEST_F(GstFilterGraphTest, AFrameThatCannotBeShownIsDroppedAndPlaybackGoesOn) {
         std::atomic<bool> armed{false};
         void EndFrame(bool, int, int) override {}
     };
+    g_logLines.clear();
+    SetMediaLogSink(&CollectLogLine);
     ASSERT_EQ(S_OK, Open("h264.ts"));
     auto output = std::make_shared<CThrowingOutput>();
     m_graph->Frames()->SetOutput(output);
@@ -306,6 +326,12 @@ TEST_F(GstFilterGraphTest, AFrameThatCannotBeShownIsDroppedAndPlaybackGoesOn) {
     EXPECT_EQ(EC_COMPLETE, code);
     LONG size = 0;
     EXPECT_EQ(S_OK, m_graph->GetCurrentImage(&size, nullptr)) << "the frames still arrived";
+    // The debug log hears of it, but not of each of the 90 frames.
+    m_graph->Shutdown();
+    SetMediaLogSink(nullptr);
+    const size_t lines = LogLinesStartingWith("Failed to show a frame");
+    EXPECT_GE(lines, 1u);
+    EXPECT_LT(lines, 30u);
 }
 
 TEST_F(GstFilterGraphTest, ShutdownDetachesTheOwnerAndStopsNotices) {
