@@ -1,6 +1,7 @@
 #include "platform/media/PanelScaler.h"
 
 #include <libyuv/convert_argb.h>
+#include <libyuv/convert_from_argb.h>
 #include <libyuv/scale.h>
 
 namespace ostrel::media {
@@ -70,8 +71,9 @@ void CPanelScaler::ResetConverters() {
     }
 }
 
-bool CPanelScaler::Convert(GstSample* sample, uint8_t* dest, int width, int height, int stride) {
-    if (sample == nullptr || dest == nullptr || width <= 0 || height <= 0 || stride < width * 4) {
+bool CPanelScaler::Convert(GstSample* sample, uint8_t* dest, int width, int height, int stride,
+                           PixelFormat format) {
+    if (sample == nullptr || dest == nullptr || width <= 0 || height <= 0 || stride < width * BytesPerPixel(format)) {
         return false;
     }
     GstCaps* caps = gst_sample_get_caps(sample);
@@ -84,13 +86,22 @@ bool CPanelScaler::Convert(GstSample* sample, uint8_t* dest, int width, int heig
     if (!gst_video_frame_map(&frame, &info, buffer, GST_MAP_READ)) {
         return false;
     }
-    m_usedFastPath = ConvertWithLibyuv(frame, dest, width, height, stride);
-    const bool ok = m_usedFastPath || ConvertWithGst(frame, dest, width, height, stride);
+    m_usedFastPath = ConvertWithLibyuv(frame, dest, width, height, stride, format);
+    bool ok = m_usedFastPath;
+    if (!ok && format == PixelFormat::Bgrx) {
+        ok = ConvertWithGst(frame, dest, width, height, stride);
+    } else if (!ok) {
+        const int bgrxStride = width * BytesPerPixel(PixelFormat::Bgrx);
+        m_bgrx.resize(static_cast<size_t>(bgrxStride) * static_cast<size_t>(height));
+        ok = ConvertWithGst(frame, m_bgrx.data(), width, height, bgrxStride) &&
+             PackBgrx(dest, width, height, stride, format);
+    }
     gst_video_frame_unmap(&frame);
     return ok;
 }
 
-bool CPanelScaler::ConvertWithLibyuv(const GstVideoFrame& frame, uint8_t* dest, int width, int height, int stride) {
+bool CPanelScaler::ConvertWithLibyuv(const GstVideoFrame& frame, uint8_t* dest, int width, int height, int stride,
+                                     PixelFormat pixels) {
     const GstVideoInfo& info = frame.info;
     const GstVideoFormat format = GST_VIDEO_INFO_FORMAT(&info);
     const bool planar = format == GST_VIDEO_FORMAT_I420 || format == GST_VIDEO_FORMAT_YV12;
@@ -140,11 +151,51 @@ bool CPanelScaler::ConvertWithLibyuv(const GstVideoFrame& frame, uint8_t* dest, 
         y = sy;
         yStride = width;
     }
-    // libyuv's ARGB is B, G, R, A in memory: BGRx with an opaque x.
-    const int converted =
-        planar ? libyuv::I420ToARGBMatrix(y, yStride, u, uStride, v, vStride, dest, stride, matrix, width, height)
-               : libyuv::NV12ToARGBMatrix(y, yStride, u, uStride, dest, stride, matrix, width, height);
-    return converted == 0;
+    // libyuv's ARGB is B, G, R, A in memory: BGRx with an opaque x. Its
+    // RGB565 and AR30 are the 16-bit and 2-10-10-10 words of those names in
+    // the machine's byte order.
+    if (planar) {
+        switch (pixels) {
+            case PixelFormat::Bgrx:
+                return libyuv::I420ToARGBMatrix(y, yStride, u, uStride, v, vStride, dest, stride, matrix, width,
+                                                height) == 0;
+            case PixelFormat::Rgb565:
+                return libyuv::I420ToRGB565Matrix(y, yStride, u, uStride, v, vStride, dest, stride, matrix, width,
+                                                  height) == 0;
+            case PixelFormat::X2r10g10b10:
+                return libyuv::I420ToAR30Matrix(y, yStride, u, uStride, v, vStride, dest, stride, matrix, width,
+                                                height) == 0;
+        }
+        return false;
+    }
+    switch (pixels) {
+        case PixelFormat::Bgrx:
+            return libyuv::NV12ToARGBMatrix(y, yStride, u, uStride, dest, stride, matrix, width, height) == 0;
+        case PixelFormat::Rgb565:
+            return libyuv::NV12ToRGB565Matrix(y, yStride, u, uStride, dest, stride, matrix, width, height) == 0;
+        case PixelFormat::X2r10g10b10: {
+            // No straight conversion: by way of BGRx.
+            const int bgrxStride = width * BytesPerPixel(PixelFormat::Bgrx);
+            m_bgrx.resize(static_cast<size_t>(bgrxStride) * static_cast<size_t>(height));
+            return libyuv::NV12ToARGBMatrix(y, yStride, u, uStride, m_bgrx.data(), bgrxStride, matrix, width,
+                                            height) == 0 &&
+                   PackBgrx(dest, width, height, stride, pixels);
+        }
+    }
+    return false;
+}
+
+bool CPanelScaler::PackBgrx(uint8_t* dest, int width, int height, int stride, PixelFormat format) {
+    const int bgrxStride = width * BytesPerPixel(PixelFormat::Bgrx);
+    switch (format) {
+        case PixelFormat::Bgrx:
+            return libyuv::ARGBCopy(m_bgrx.data(), bgrxStride, dest, stride, width, height) == 0;
+        case PixelFormat::Rgb565:
+            return libyuv::ARGBToRGB565(m_bgrx.data(), bgrxStride, dest, stride, width, height) == 0;
+        case PixelFormat::X2r10g10b10:
+            return libyuv::ARGBToAR30(m_bgrx.data(), bgrxStride, dest, stride, width, height) == 0;
+    }
+    return false;
 }
 
 bool CPanelScaler::ConvertWithGst(const GstVideoFrame& frame, uint8_t* dest, int width, int height, int stride) {

@@ -112,7 +112,8 @@ bool CVideoFrameStore::ShowHeld() {
     }
     bool converted = false;
     try {
-        converted = m_panelScaler.Convert(sample.get(), image.pixels, Width(target), Height(target), image.stride);
+        converted = m_panelScaler.Convert(sample.get(), image.pixels, Width(target), Height(target), image.stride,
+                                          image.format);
     } catch (...) {
         m_output->EndFrame(false, target.left, target.top);
         throw;

@@ -13,12 +13,20 @@
 
 namespace ostrel::media {
 
+// How the pixels of an image are laid out, each in the machine's byte order:
+// 32-bit B, G, R, x bytes; 16-bit 5-6-5 red, green, blue from the top bit
+// down; 32-bit 2-10-10-10 unused, red, green, blue from the top bit down.
+enum class PixelFormat { Bgrx, Rgb565, X2r10g10b10 };
+
+inline int BytesPerPixel(PixelFormat format) { return format == PixelFormat::Rgb565 ? 2 : 4; }
+
 class IVideoOutput {
 public:
-    // BGRx pixels, top-down rows of `stride` bytes.
+    // Top-down rows of `stride` bytes.
     struct Image {
         uint8_t* pixels = nullptr;
         int stride = 0;
+        PixelFormat format = PixelFormat::Bgrx;
     };
 
     virtual ~IVideoOutput() = default;

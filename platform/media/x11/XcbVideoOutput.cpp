@@ -12,12 +12,26 @@
 namespace ostrel::media {
 namespace {
 
-constexpr int kBytesPerPixel = 4;
-constexpr uint8_t kBitsPerPixel = 32;
-constexpr uint32_t kRedMask = 0xFF0000;
-constexpr uint32_t kGreenMask = 0x00FF00;
-constexpr uint32_t kBlueMask = 0x0000FF;
 constexpr uint32_t kBlackPixel = 0;
+// An exposure that comes in while a picture is on its way to the server may
+// have wiped part of it after it landed: it is put again, this many times at
+// most per frame.
+constexpr int kPutsPerFrame = 3;
+
+// The TrueColor visuals whose pixels the frame store can write: their bits
+// per pixel and red, green and blue masks.
+struct VisualFormat {
+    PixelFormat format;
+    uint8_t bitsPerPixel;
+    uint32_t red;
+    uint32_t green;
+    uint32_t blue;
+};
+constexpr VisualFormat kVisualFormats[] = {
+    {PixelFormat::Bgrx, 32, 0xFF0000, 0x00FF00, 0x0000FF},
+    {PixelFormat::Rgb565, 16, 0xF800, 0x07E0, 0x001F},
+    {PixelFormat::X2r10g10b10, 32, 0x3FF00000, 0x000FFC00, 0x000003FF},
+};
 // A put request's fixed part, before its pixels.
 constexpr uint32_t kPutImageHeaderBytes = 24;
 // X sizes and positions are 16-bit.
@@ -53,6 +67,13 @@ uint8_t BitsPerPixelOf(const xcb_setup_t* setup, uint8_t depth) {
     return 0;
 }
 
+// The pixels' layout in the machine's byte order equals the server's: no
+// server on a machine of the other order is drawn into.
+bool ServerTakesOurByteOrder(const xcb_setup_t* setup) {
+    return setup->image_byte_order ==
+           (__BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__ ? XCB_IMAGE_ORDER_LSB_FIRST : XCB_IMAGE_ORDER_MSB_FIRST);
+}
+
 uint16_t Side(int value) { return static_cast<uint16_t>(std::clamp(value, 1, kMaxSide)); }
 
 }  // namespace
@@ -60,7 +81,7 @@ uint16_t Side(int value) { return static_cast<uint16_t>(std::clamp(value, 1, kMa
 std::shared_ptr<CXcbVideoOutput> CXcbVideoOutput::Connect(const std::string& displayName) {
     xcb_connection_t* connection = xcb_connect(displayName.empty() ? nullptr : displayName.c_str(), nullptr);
     if (connection == nullptr || xcb_connection_has_error(connection) != 0) {
-        LogMediaLine("cannot connect to X display '%s' for the video", displayName.c_str());
+        LogMediaLine("Failed to connect to X display '%s' for the video", displayName.c_str());
         if (connection != nullptr) {
             xcb_disconnect(connection);
         }
@@ -96,7 +117,7 @@ int CXcbVideoOutput::EventDescriptor() const { return xcb_get_file_descriptor(m_
 void CXcbVideoOutput::SetHost(uint32_t host) {
     std::lock_guard<std::mutex> lock(m_mutex);
     DestroyWindow();
-    if (host == 0 || !HostIsBgrx(host)) {
+    if (host == 0 || !TakeHostFormat(host)) {
         return;
     }
     const xcb_window_t window = xcb_generate_id(m_connection);
@@ -116,7 +137,7 @@ void CXcbVideoOutput::SetHost(uint32_t host) {
     m_failed = false;
     Sync();
     if (m_failed) {
-        LogMediaLine("cannot make the video's window inside 0x%x", host);
+        LogMediaLine("Failed to make the video's window inside 0x%x", host);
         DestroyWindow();
     }
 }
@@ -129,29 +150,39 @@ void CXcbVideoOutput::SetSize(int width, int height) {
         const uint32_t size[] = {Side(width), Side(height)};
         xcb_configure_window(m_connection, m_window, XCB_CONFIG_WINDOW_WIDTH | XCB_CONFIG_WINDOW_HEIGHT, size);
         Sync();
+        PutFrontIfExposed();
     }
 }
 
-bool CXcbVideoOutput::HostIsBgrx(uint32_t host) {
+bool CXcbVideoOutput::TakeHostFormat(uint32_t host) {
     Reply<xcb_get_window_attributes_reply_t> attributes(
         xcb_get_window_attributes_reply(m_connection, xcb_get_window_attributes(m_connection, host), nullptr));
     Reply<xcb_get_geometry_reply_t> geometry(
         xcb_get_geometry_reply(m_connection, xcb_get_geometry(m_connection, host), nullptr));
     if (attributes == nullptr || geometry == nullptr) {
-        LogMediaLine("video host window 0x%x is gone", host);
+        LogMediaLine("Failed to show the video in window 0x%x: it is gone", host);
         return false;
     }
     const xcb_setup_t* setup = xcb_get_setup(m_connection);
     const xcb_visualtype_t* visual = FindVisual(setup, attributes->visual);
-    const bool bgrx = visual != nullptr && visual->red_mask == kRedMask && visual->green_mask == kGreenMask &&
-                      visual->blue_mask == kBlueMask && setup->image_byte_order == XCB_IMAGE_ORDER_LSB_FIRST &&
-                      BitsPerPixelOf(setup, geometry->depth) == kBitsPerPixel;
-    if (!bgrx) {
-        LogMediaLine("video host window 0x%x does not take 32-bit BGRx pixels (depth %u)", host, geometry->depth);
-        return false;
+    const uint8_t bitsPerPixel = BitsPerPixelOf(setup, geometry->depth);
+    if (visual != nullptr && visual->_class == XCB_VISUAL_CLASS_TRUE_COLOR && ServerTakesOurByteOrder(setup)) {
+        for (const VisualFormat& candidate : kVisualFormats) {
+            if (candidate.bitsPerPixel == bitsPerPixel && candidate.red == visual->red_mask &&
+                candidate.green == visual->green_mask && candidate.blue == visual->blue_mask) {
+                m_format = candidate.format;
+                m_depth = geometry->depth;
+                return true;
+            }
+        }
     }
-    m_depth = geometry->depth;
-    return true;
+    LogMediaLine(
+        "Failed to show the video in window 0x%x: its pixels cannot be drawn (depth %u, %u bits, class %u, "
+        "masks 0x%x 0x%x 0x%x, byte order %u)",
+        host, geometry->depth, bitsPerPixel, visual != nullptr ? visual->_class : 0u,
+        visual != nullptr ? visual->red_mask : 0u, visual != nullptr ? visual->green_mask : 0u,
+        visual != nullptr ? visual->blue_mask : 0u, setup->image_byte_order);
+    return false;
 }
 
 void CXcbVideoOutput::DestroyWindow() {
@@ -169,12 +200,16 @@ void CXcbVideoOutput::DestroyWindow() {
 }
 
 void CXcbVideoOutput::Sync() {
+    WaitForServer();
+    DrainEvents();
+}
+
+void CXcbVideoOutput::WaitForServer() {
     Reply<xcb_get_input_focus_reply_t> reply(
         xcb_get_input_focus_reply(m_connection, xcb_get_input_focus(m_connection), nullptr));
     if (reply == nullptr) {
         m_failed = true;  // the connection broke
     }
-    DrainEvents();
 }
 
 void CXcbVideoOutput::DrainEvents() {
@@ -182,7 +217,8 @@ void CXcbVideoOutput::DrainEvents() {
         const uint8_t type = event->response_type & 0x7F;
         if (type == 0) {
             const auto* error = reinterpret_cast<const xcb_generic_error_t*>(event);
-            LogMediaLine("video request failed (X error %u)", error->error_code);
+            LogMediaLineThrottled(m_errorLog, "Failed to draw the video: X error %u (request %u.%u)",
+                                  error->error_code, error->major_code, error->minor_code);
             m_failed = true;
         } else if (type == XCB_EXPOSE) {
             m_exposed = true;
@@ -192,11 +228,12 @@ void CXcbVideoOutput::DrainEvents() {
 }
 
 bool CXcbVideoOutput::Allocate(Picture& picture, int width, int height) {
-    if (picture.pixels != nullptr && picture.width == width && picture.height == height) {
+    const size_t stride = static_cast<size_t>(width) * static_cast<size_t>(BytesPerPixel(m_format));
+    if (picture.pixels != nullptr && picture.width == width && picture.height == height &&
+        static_cast<size_t>(picture.stride) == stride) {
         return true;
     }
     Release(picture);
-    const size_t stride = static_cast<size_t>(width) * kBytesPerPixel;
     const size_t size = stride * static_cast<size_t>(height);
     if (m_shm.load()) {
         const int id = shmget(IPC_PRIVATE, size, IPC_CREAT | 0600);
@@ -211,7 +248,7 @@ bool CXcbVideoOutput::Allocate(Picture& picture, int width, int height) {
                 picture.pixels = static_cast<uint8_t*>(shared);
             } else {
                 // A server on another machine cannot see our memory.
-                LogMediaLine("X server cannot share memory (X error %u); plain puts", error->error_code);
+                LogMediaLine("Failed to share memory with the X server (X error %u): plain puts", error->error_code);
                 std::free(error);
                 shmdt(shared);
                 m_shm.store(false);
@@ -243,9 +280,15 @@ void CXcbVideoOutput::Release(Picture& picture) {
 }
 
 void CXcbVideoOutput::Put(const Picture& picture, int x, int y) {
-    if (m_window == 0 || picture.pixels == nullptr) {
-        return;
+    for (int put = 0; put < kPutsPerFrame && m_window != 0 && picture.pixels != nullptr; ++put) {
+        PutOnce(picture, x, y);
+        if (!m_exposed) {
+            break;
+        }
     }
+}
+
+void CXcbVideoOutput::PutOnce(const Picture& picture, int x, int y) {
     const auto width = static_cast<uint16_t>(picture.width);
     const auto height = static_cast<uint16_t>(picture.height);
     if (picture.segment != 0) {
@@ -267,9 +310,13 @@ void CXcbVideoOutput::Put(const Picture& picture, int x, int y) {
     m_exposed = false;
     // Waiting for the server keeps the picture free to be written again and
     // the window safe to destroy.
-    Sync();
+    WaitForServer();
+    if (m_afterPutForTesting) {
+        m_afterPutForTesting();
+    }
+    DrainEvents();
     if (m_failed) {
-        LogMediaLine("the video's window failed; nothing more is put into it");
+        LogMediaLine("Failed to put the video into its window: nothing more is put into it");
         DestroyWindow();
     }
 }
@@ -300,6 +347,7 @@ bool CXcbVideoOutput::BeginFrame(int width, int height, Image* image) {
     }
     image->pixels = m_pictures[back].pixels;
     image->stride = m_pictures[back].stride;
+    image->format = m_format;
     m_lent = back;
     return true;
 }

@@ -17,7 +17,9 @@
 // window away safely: once SetHost(0) returns, the output's window is gone
 // and the server has finished every put into it, so GTK may destroy the host.
 // Where the server cannot share memory (a remote display) the images live in
-// ordinary memory and go out with plain puts. Errors come back on the
+// ordinary memory and go out with plain puts. The images have the host's
+// pixels: any TrueColor visual of 32-bit BGRx, 16-bit RGB565 or 30-bit
+// x2r10g10b10 in the server's byte order. Errors come back on the
 // connection as values (XCB), never through Xlib's process-wide error handler
 // that GDK owns.
 
@@ -26,11 +28,13 @@
 
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
 #include <vector>
 
+#include "platform/media/MediaLog.h"
 #include "platform/media/VideoOutput.h"
 
 namespace ostrel::media {
@@ -45,9 +49,9 @@ public:
 
     // The window to show the video in (0 for none): the output's own window
     // is made inside it, at the size last given to SetSize. Returns once the
-    // server is done with the old one. A host whose pixels are not 32-bit
-    // BGRx is refused (logged; nothing is shown). Any thread (the UI thread
-    // in use).
+    // server is done with the old one. A host whose pixels cannot be drawn
+    // is refused (logged; nothing is shown). Any thread (the UI thread in
+    // use).
     void SetHost(uint32_t host);
     void SetSize(int width, int height);
 
@@ -63,6 +67,10 @@ public:
     bool SharesMemoryForTesting() const { return m_shm.load(); }
     // Puts made into windows so far.
     uint64_t PutsForTesting() const { return m_puts.load(); }
+    // Called once the server has done each put, before the events that came
+    // meanwhile are read; the output's lock is held. Set before the first
+    // frame.
+    void SetAfterPutForTesting(std::function<void()> hook) { m_afterPutForTesting = std::move(hook); }
 
 private:
     struct Picture {
@@ -79,12 +87,19 @@ private:
     // All below: m_mutex held.
     bool Allocate(Picture& picture, int width, int height);
     void Release(Picture& picture);
+    // Puts the picture, again while exposures come in during the put.
     void Put(const Picture& picture, int x, int y);
+    void PutOnce(const Picture& picture, int x, int y);
     void PutFrontIfExposed();
     void DestroyWindow();
+    // Waits for the server to finish every request so far, then reads the
+    // events that came.
     void Sync();
+    void WaitForServer();
     void DrainEvents();
-    bool HostIsBgrx(uint32_t host);
+    // Takes the host's pixel format and depth; false (logged) for a host
+    // whose pixels cannot be drawn.
+    bool TakeHostFormat(uint32_t host);
 
     xcb_connection_t* const m_connection;
     std::atomic<bool> m_shm{false};
@@ -94,6 +109,8 @@ private:
     uint32_t m_window = 0;  // the output's own window inside the host; 0 when none
     xcb_gcontext_t m_gc = 0;
     uint8_t m_depth = 0;
+    PixelFormat m_format = PixelFormat::Bgrx;
+    CLogThrottle m_errorLog;
     int m_width = 1;
     int m_height = 1;
     bool m_exposed = false;  // the window lost pixels since the last put
@@ -105,6 +122,7 @@ private:
     int m_lent = -1;  // the picture BeginFrame lent out; -1 when none
 
     std::atomic<uint64_t> m_puts{0};
+    std::function<void()> m_afterPutForTesting;
 };
 
 }  // namespace ostrel::media
