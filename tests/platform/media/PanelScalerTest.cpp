@@ -73,14 +73,33 @@ Bgr At(const std::vector<uint8_t>& pixels, int width, int x, int y) {
     return Bgr{p[0], p[1], p[2]};
 }
 
+// Red, green and blue of a pixel of the given format, each scaled to 0-255.
+Bgr Decode(const uint8_t* p, PixelFormat format) {
+    uint32_t word = 0;
+    for (int i = BytesPerPixel(format) - 1; i >= 0; --i) {
+        word = word << 8 | p[i];  // the machine's byte order: least significant first here
+    }
+    switch (format) {
+        case PixelFormat::Bgrx:
+            return Bgr{p[0], p[1], p[2]};
+        case PixelFormat::Rgb565:
+            return Bgr{static_cast<int>((word & 0x1F) * 255 / 31), static_cast<int>((word >> 5 & 0x3F) * 255 / 63),
+                       static_cast<int>((word >> 11 & 0x1F) * 255 / 31)};
+        case PixelFormat::X2r10g10b10:
+            return Bgr{static_cast<int>((word & 0x3FF) * 255 / 1023), static_cast<int>((word >> 10 & 0x3FF) * 255 / 1023),
+                       static_cast<int>((word >> 20 & 0x3FF) * 255 / 1023)};
+    }
+    return Bgr{};
+}
+
 class PanelScalerTest : public ::testing::Test {
 protected:
     void SetUp() override { ASSERT_TRUE(EnsureGStreamer()); }
 };
 
-// Pure red and a mid grey, as each format carries them, come out the same at
-// any panel size; the recorders' formats take libyuv's path, the rest the
-// converter.
+// Pure red, as each format carries it, comes out the same at any panel size
+// and in each pixel format a window may take; the recorders' formats take
+// libyuv's path, the rest the converter.
 TEST_F(PanelScalerTest, EveryFormatComesOutInTheSameColoursAtAnySize) {
     const Yuv red709{63, 102, 240};
     const struct {
@@ -91,24 +110,30 @@ TEST_F(PanelScalerTest, EveryFormatComesOutInTheSameColoursAtAnySize) {
     const struct {
         int width, height;
     } panels[] = {{64, 48}, {33, 17}, {160, 90}};
+    const PixelFormat pixelFormats[] = {PixelFormat::Bgrx, PixelFormat::Rgb565, PixelFormat::X2r10g10b10};
     for (const auto& f : formats) {
         for (const auto& panel : panels) {
-            SCOPED_TRACE(std::string(gst_video_format_to_string(f.format)) + " to " + std::to_string(panel.width) +
-                         "x" + std::to_string(panel.height));
-            GstSample* sample = MakeSample(f.format, 64, 48, "bt709", red709);
-            CPanelScaler scaler;
-            const int stride = panel.width * 4 + 8;  // rows need not be tight
-            std::vector<uint8_t> out(static_cast<size_t>(stride) * static_cast<size_t>(panel.height), 0x55);
-            ASSERT_TRUE(scaler.Convert(sample, out.data(), panel.width, panel.height, stride));
-            gst_sample_unref(sample);
-            EXPECT_EQ(f.fast, scaler.UsedFastPathForTesting());
-            for (const auto& [x, y] : {std::pair{0, 0}, std::pair{panel.width - 1, panel.height - 1},
-                                       std::pair{panel.width / 2, panel.height / 2}}) {
-                const uint8_t* p = out.data() + static_cast<size_t>(y) * static_cast<size_t>(stride) +
-                                   static_cast<size_t>(x) * 4;
-                EXPECT_NEAR(0, p[0], 8) << x << "," << y;
-                EXPECT_NEAR(0, p[1], 8) << x << "," << y;
-                EXPECT_NEAR(255, p[2], 8) << x << "," << y;
+            for (const PixelFormat pixels : pixelFormats) {
+                SCOPED_TRACE(std::string(gst_video_format_to_string(f.format)) + " to " +
+                             std::to_string(panel.width) + "x" + std::to_string(panel.height) + " in format " +
+                             std::to_string(static_cast<int>(pixels)));
+                GstSample* sample = MakeSample(f.format, 64, 48, "bt709", red709);
+                CPanelScaler scaler;
+                const int bytes = BytesPerPixel(pixels);
+                const int stride = panel.width * bytes + 8;  // rows need not be tight
+                std::vector<uint8_t> out(static_cast<size_t>(stride) * static_cast<size_t>(panel.height), 0x55);
+                ASSERT_TRUE(scaler.Convert(sample, out.data(), panel.width, panel.height, stride, pixels));
+                gst_sample_unref(sample);
+                EXPECT_EQ(f.fast, scaler.UsedFastPathForTesting());
+                for (const auto& [x, y] : {std::pair{0, 0}, std::pair{panel.width - 1, panel.height - 1},
+                                           std::pair{panel.width / 2, panel.height / 2}}) {
+                    const Bgr c = Decode(out.data() + static_cast<size_t>(y) * static_cast<size_t>(stride) +
+                                             static_cast<size_t>(x) * static_cast<size_t>(bytes),
+                                         pixels);
+                    EXPECT_NEAR(0, c.b, 8) << x << "," << y;
+                    EXPECT_NEAR(0, c.g, 8) << x << "," << y;
+                    EXPECT_NEAR(255, c.r, 8) << x << "," << y;
+                }
             }
         }
     }
