@@ -45,18 +45,24 @@ configure_and_build plain
 run_ctest xvfb-run -a -s '-screen 0 1920x1080x24' \
   ctest --test-dir "$root/build/plain" -j "$jobs" --output-on-failure
 
+# UndefinedBehaviorSanitizer's known false reports in libraries it cannot see
+# into (tools/sanitizers/ubsan.supp says which and why).
+ubsan_options=print_stacktrace=1:halt_on_error=1:suppressions=$root/tools/sanitizers/ubsan.supp
+
 echo "== AddressSanitizer and UndefinedBehaviorSanitizer: unit and integration tests"
 configure_and_build asan -DOSTREL_SANITIZE=address,undefined -DCMAKE_BUILD_TYPE=Debug
-ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=$ubsan_options \
   run_ctest xvfb-run -a -s '-screen 0 1920x1080x24' \
   ctest --test-dir "$root/build/asan" -j "$jobs" -L 'unit|integration' --output-on-failure
 
 echo "== AddressSanitizer and UndefinedBehaviorSanitizer: the end-to-end stories against the sanitized player"
 # The plain tree's stories drive the player the asan tree built; it runs
-# slower, so their time limits stretch.
+# slower, so their time limits stretch. Of the reliability suite the
+# hostile-file story runs here too; the thousand-click soak stays plain.
 OSTREL_E2E_PLAYER="$root/build/asan/app/ostrel" OSTREL_E2E_TIME_SCALE=3 \
-  ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
-  run_ctest ctest --test-dir "$root/build/plain" -j "$jobs" -L e2e -LE reliability --output-on-failure
+  ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=$ubsan_options \
+  run_ctest ctest --test-dir "$root/build/plain" -j "$jobs" -L e2e -E 'AThousandRandomTransportCommands' \
+  --output-on-failure
 
 echo "== ThreadSanitizer: threaded unit tests"
 configure_and_build tsan -DOSTREL_SANITIZE=thread -DCMAKE_BUILD_TYPE=Debug
