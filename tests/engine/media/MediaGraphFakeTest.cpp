@@ -9,6 +9,7 @@
 #include <string>
 #include <thread>
 
+#include "platform/media/MediaLog.h"
 #include "platform/media/RunningObjectTable.h"
 #include "tests/engine/media/FakeFilterGraph.h"
 #include "tests/engine/media/GraphReads.h"
@@ -171,6 +172,13 @@ TEST_F(MediaGraphFakeTest, ReadersSurviveOpensAndClosesOnAnotherThread) {
     }
     EXPECT_GE(reads.load(), 4L * kLockstepRounds);
     ExpectNoGraph();
+}
+
+// The media layer cannot reach the debug log itself: the engine has its
+// failure lines written there.
+TEST_F(MediaGraphFakeTest, TheMediaLayersFailureLinesReachTheDebugLog) {
+    ostrel::media::LogMediaLine("Failed to show a frame: it was dropped");
+    EXPECT_EQ("Failed to show a frame: it was dropped\n", Log());
 }
 
 }  // namespace
