@@ -30,6 +30,9 @@ constexpr guint kPlayFlags = kPlayFlagVideo | kPlayFlagAudio | kPlayFlagSoftVolu
 constexpr size_t kMaxPathBytes = 4096;
 
 std::atomic<uint32_t> g_nextIdentity{1};
+std::atomic<size_t> g_livePipelines{0};
+
+void CountPipelineGone(gpointer, GObject*) { g_livePipelines.fetch_sub(1); }
 
 int64_t NsToReferenceTime(gint64 ns) { return ns / kNanosecondsPerReferenceTime; }
 
@@ -129,6 +132,10 @@ HRESULT CGstFilterGraph::RenderFile(const char* path, const char* /*playList*/) 
         return VFW_E_CANNOT_RENDER;
     }
     GstElement* pipeline = gst_element_factory_make("playbin", nullptr);
+    if (pipeline != nullptr) {
+        g_livePipelines.fetch_add(1);
+        g_object_weak_ref(G_OBJECT(pipeline), CountPipelineGone, nullptr);
+    }
     GstElement* videoSink = gst_element_factory_make("appsink", nullptr);
     GstElement* audioSink = MakeAudioSink();
     if (pipeline == nullptr || videoSink == nullptr || audioSink == nullptr) {
@@ -521,6 +528,10 @@ GstBusSyncReply CGstFilterGraph::OnBusMessage(GstBus*, GstMessage* message, gpoi
         static CLogThrottle throttle;
         LogMediaLineThrottled(throttle, "Failed to handle a bus message: it was dropped");
     }
+    // A handler that drops a message owns it. Each message holds its source;
+    // the pipeline's own would keep the whole pipeline (its bus's sockets,
+    // its buffers) alive after teardown.
+    gst_message_unref(message);
     return GST_BUS_DROP;
 }
 
@@ -546,6 +557,8 @@ void CGstFilterGraph::HandleBusMessage(GstMessage* message) {
             break;
     }
 }
+
+size_t CGstFilterGraph::LivePipelinesForTesting() { return g_livePipelines.load(); }
 
 bool CGstFilterGraph::WaitForEndOfStreamForTesting(std::chrono::milliseconds timeout) {
     std::unique_lock<std::mutex> lock(m_eosMutex);

@@ -80,6 +80,8 @@ public:
     // the end was reported as an event. Tests only.
     bool WaitForEndOfStreamForTesting(std::chrono::milliseconds timeout);
     const std::shared_ptr<CVideoFrameStore>& Frames() const { return m_frames; }
+    // Pipelines of every graph in the process not yet destroyed. Tests only.
+    static size_t LivePipelinesForTesting();
 
 private:
     static GstBusSyncReply OnBusMessage(GstBus* bus, GstMessage* message, gpointer self);

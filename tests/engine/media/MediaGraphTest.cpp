@@ -6,9 +6,12 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <filesystem>
 #include <memory>
 #include <thread>
+#include <vector>
 
+#include "platform/media/FilterGraphFactory.h"
 #include "platform/media/GstFilterGraph.h"
 #include "tests/engine/media/LogDirTest.h"
 #include "tests/platform/media/FakeWindowBridge.h"
@@ -21,6 +24,14 @@ using ostrel::media::testing::Clip;
 
 const HWND kNotify = reinterpret_cast<HWND>(0x100);
 const HWND kVideo = reinterpret_cast<HWND>(0x200);
+
+size_t OpenDescriptors() {
+    size_t count = 0;
+    for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator("/proc/self/fd")) {
+        ++count;
+    }
+    return count;
+}
 
 class MediaGraphTest : public LogDirTest {
 protected:
@@ -121,6 +132,43 @@ TEST_F(MediaGraphTest, ReadersSurviveFiveHundredOpensAndCloses) {
     done = true;
     reader.join();
     EXPECT_GT(reads.load(), 0);
+}
+
+// Every open builds a whole pipeline (its bus alone holds a pair of sockets)
+// and every close must give all of it back: a day of clips would otherwise
+// run the player out of descriptors.
+TEST_F(MediaGraphTest, ThreeHundredOpensAndClosesLeaveNoDescriptorOrPipelineBehind) {
+    using ostrel::media::CGstFilterGraph;
+    std::vector<std::weak_ptr<IFilterGraph>> graphs;
+    SetFilterGraphFactoryForTesting([&graphs] {
+        std::shared_ptr<IFilterGraph> graph = ostrel::media::CreateFilterGraph();
+        graphs.push_back(graph);
+        return graph;
+    });
+    const std::string clip = Clip("h264.mov");
+    const auto openAndClose = [&](int i) {
+        ASSERT_EQ(0, OpenMediaGraph(clip.c_str())) << i;
+        ASSERT_EQ(0, CloseMediaGraph());
+    };
+    // The first opens load the plugins and start GStreamer's shared clock and
+    // thread pools, which stay for the process's life.
+    for (int i = 0; i < 3; ++i) {
+        ASSERT_NO_FATAL_FAILURE(openAndClose(i));
+    }
+    const size_t descriptors = OpenDescriptors();
+    for (int i = 0; i < 300; ++i) {
+        ASSERT_NO_FATAL_FAILURE(openAndClose(i));
+    }
+    EXPECT_EQ(descriptors, OpenDescriptors());
+    // Teardown keeps the last graph for snapshots, but not its pipeline.
+    EXPECT_EQ(0u, CGstFilterGraph::LivePipelinesForTesting());
+    g_pSnapshotVideo.Reset();
+    size_t graphsLeft = 0;
+    for (const auto& graph : graphs) {
+        graphsLeft += graph.expired() ? 0 : 1;
+    }
+    EXPECT_EQ(0u, graphsLeft);
+    SetFilterGraphFactoryForTesting(nullptr);
 }
 
 }  // namespace
