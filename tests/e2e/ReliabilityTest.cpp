@@ -3,8 +3,12 @@
 // minutes leave a player that still answers, with no lost command in its log;
 // every hostile file of the card is played, skipped or refused with a log
 // line, and nothing is written to the card but the snapshot the user chose to
-// save there.
+// save there. A day of short clips played one after another leaves no open
+// descriptor behind.
 
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
 #include <random>
 
 #include "tests/e2e/support/PlayerTest.h"
@@ -21,6 +25,46 @@ constexpr int kClip = 6;
 constexpr const char* kStopCommand = ", 1)\n";
 
 class ReliabilitySuite : public PlayerTest {};
+
+// A folder of `count` one-second clips named like a recorder's, one minute
+// apart; made from one clip, copied. Empty on success, else what failed.
+std::string MakeDayOfClips(const std::string& folder, int count) {
+    std::filesystem::create_directories(folder);
+    const std::string first = folder + "/2024_0316_000000.ts";
+    const auto made = RunCommand({"ffmpeg", "-nostdin", "-loglevel", "error", "-y", "-f", "lavfi", "-i",
+                                  "testsrc2=size=320x240:rate=30", "-t", "1", "-pix_fmt", "yuv420p", "-g", "30",
+                                  "-c:v", "libx264", "-preset", "ultrafast", "-f", "mpegts", first},
+                                 {}, std::chrono::seconds(60));
+    if (!made.status.Clean())
+        return "ffmpeg failed: " + made.status.Describe();
+    std::error_code error;
+    for (int i = 1; i < count && !error; ++i) {
+        char name[32];
+        std::snprintf(name, sizeof name, "/2024_0316_%02d%02d00.ts", i / 60, i % 60);
+        std::filesystem::copy_file(first, folder + name, error);
+    }
+    return error ? "cannot copy the clip: " + error.message() : std::string();
+}
+
+// The player's open descriptors, less the files under /proc and /sys that
+// the web view's memory monitor opens on a timer of its own.
+std::vector<std::string> DescriptorsOf(const PlayerSession& session) {
+    std::vector<std::string> files = session.OpenFiles();
+    std::erase_if(files, [](const std::string& file) { return file.starts_with("/proc/") || file.starts_with("/sys/"); });
+    return files;
+}
+
+// What is in `after` and not in `before`, one per line.
+std::string Added(std::vector<std::string> before, std::vector<std::string> after) {
+    std::sort(before.begin(), before.end());
+    std::sort(after.begin(), after.end());
+    std::vector<std::string> added;
+    std::set_difference(after.begin(), after.end(), before.begin(), before.end(), std::back_inserter(added));
+    std::string text;
+    for (const auto& file : added)
+        text += file + "\n";
+    return text;
+}
 
 // The seed from $OSTREL_E2E_SEED, to replay a failed run; else a fresh one.
 unsigned Seed() {
@@ -70,6 +114,33 @@ TEST_F(ReliabilitySuite, AThousandRandomTransportCommandsInTwoMinutes) {
     ASSERT_NO_FATAL_FAILURE(StopPlayback());
     EXPECT_FALSE(Session().LogHas("Failed to send")) << "a command was lost (seed " << seed << ")";
     EXPECT_EQ(FolderState(Session().Card()), card) << "the clicks wrote to the card";
+}
+
+// A day of clips played one after the other: each closed clip gives back
+// everything its graph held, so the descriptors after a hundred clips are
+// those after the first few. (A graph left behind holds at least its bus's
+// pair of sockets.)
+TEST_F(ReliabilitySuite, AHundredAutoAdvancedClipsLeaveNoDescriptorBehind) {
+    constexpr int kFirstFew = 5;
+    constexpr int kHundred = 100;
+    const std::string day = CardPath("day");
+    ASSERT_EQ(MakeDayOfClips(day, kFirstFew + kHundred + 5), "");
+    ASSERT_TRUE(Session().SaveFolderInProfile(day));
+    ASSERT_NO_FATAL_FAILURE(StartPlayer());
+    // Both counts are taken at the same point: playback stopped by the user
+    // in the middle of the list, no recording open.
+    const auto playFromTheTop = [&](size_t clips, std::chrono::seconds limit) {
+        const auto since = Now();
+        DoubleClickRow(0);
+        ASSERT_TRUE(Session().WaitUntil([&] { return Trace().OpenedSince(since).size() >= clips; }, Scaled(limit)))
+            << "auto-advance stalled after " << Trace().OpenedSince(since).size() << " clips";
+        ASSERT_NO_FATAL_FAILURE(StopPlayback());
+    };
+    ASSERT_NO_FATAL_FAILURE(playFromTheTop(kFirstFew, 60s));
+    const std::vector<std::string> early = DescriptorsOf(Session());
+    ASSERT_NO_FATAL_FAILURE(playFromTheTop(kFirstFew + kHundred, 300s));
+    const std::vector<std::string> late = DescriptorsOf(Session());
+    EXPECT_EQ(early.size(), late.size()) << "opened since the first few clips and still open:\n" << Added(early, late);
 }
 
 TEST_F(ReliabilitySuite, HostileFilesArePlayedSkippedOrRefusedWithALogLine) {
