@@ -13,8 +13,8 @@
 #include "platform/os/Clock.h"
 #include "platform/os/Volumes.h"
 #include "platform/ui/controls/CommCtrl.h"
+#include "platform/ui/core/CPaintDC.h"
 #include "platform/ui/core/SystemEvents.h"
-#include "platform/ui/gdi/CPaintDC.h"
 #include "platform/ui/gdi/Gdi.h"
 
 namespace {

@@ -4,8 +4,8 @@
 #include <limits>
 #include <string>
 
+#include "platform/ui/core/CPaintDC.h"
 #include "platform/ui/core/CWnd.h"
-#include "platform/ui/gdi/CPaintDC.h"
 #include "platform/ui/gdi/GdiPlus.h"
 
 namespace {

@@ -4,7 +4,7 @@
 #include <cmath>
 #include <cstdlib>
 
-#include "platform/ui/gdi/CPaintDC.h"
+#include "platform/ui/core/CPaintDC.h"
 #include "skin/MemDC.h"
 
 BEGIN_MESSAGE_MAP(CBitmapSlider, CStatic)

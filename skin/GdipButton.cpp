@@ -1,6 +1,6 @@
 #include "skin/GdipButton.h"
 
-#include "platform/ui/gdi/CPaintDC.h"
+#include "platform/ui/core/CPaintDC.h"
 #include "platform/ui/gdi/GdiPlus.h"
 #include "skin/MemDC.h"
 

@@ -1,6 +1,6 @@
 #include "skin/SkinHeaderCtrl.h"
 
-#include "platform/ui/gdi/CPaintDC.h"
+#include "platform/ui/core/CPaintDC.h"
 #include "res/ResourceIds.h"
 #include "skin/GdiScope.h"
 #include "skin/MemDC.h"

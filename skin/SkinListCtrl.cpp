@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "platform/ui/gdi/CPaintDC.h"
+#include "platform/ui/core/CPaintDC.h"
 #include "skin/DisplayText.h"
 #include "skin/GdiScope.h"
 #include "skin/MemDC.h"

@@ -2,7 +2,7 @@
 
 #include <map>
 
-#include "platform/ui/gdi/CPaintDC.h"
+#include "platform/ui/core/CPaintDC.h"
 #include "skin/GdiScope.h"
 
 namespace {

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/ui/gdi/CPaintDC.h"
+#include "platform/ui/core/CPaintDC.h"
 #include "skin/GdipButton.h"
 #include "tests/platform/ui/core/UiTestSupport.h"
 #include "tests/skin/SkinFixtures.h"

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/ui/gdi/CPaintDC.h"
+#include "platform/ui/core/CPaintDC.h"
 #include "skin/MemDC.h"
 #include "tests/platform/ui/core/UiTestSupport.h"
 #include "tests/platform/ui/gdi/PixelTestUtil.h"

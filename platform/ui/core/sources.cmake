@@ -2,6 +2,7 @@
 target_sources(ostrel_ui PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/CaptureFocus.cpp
   ${CMAKE_CURRENT_LIST_DIR}/CCmdTarget.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/CPaintDC.cpp
   ${CMAKE_CURRENT_LIST_DIR}/CWinApp.cpp
   ${CMAKE_CURRENT_LIST_DIR}/CWnd.cpp
   ${CMAKE_CURRENT_LIST_DIR}/DefWindowProc.cpp

@@ -8,7 +8,6 @@ target_sources(ostrel_ui PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/CDC.cpp
   ${CMAKE_CURRENT_LIST_DIR}/CGdiObject.cpp
   ${CMAKE_CURRENT_LIST_DIR}/CImage.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/CPaintDC.cpp
   ${CMAKE_CURRENT_LIST_DIR}/DeviceContext.cpp
   ${CMAKE_CURRENT_LIST_DIR}/GdiHandleTable.cpp
   ${CMAKE_CURRENT_LIST_DIR}/GdiPlus.cpp

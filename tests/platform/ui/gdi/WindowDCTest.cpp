@@ -6,8 +6,8 @@
 #include <functional>
 
 #include "platform/ui/core/Backend.h"
+#include "platform/ui/core/CPaintDC.h"
 #include "platform/ui/core/CWnd.h"
-#include "platform/ui/gdi/CPaintDC.h"
 #include "platform/ui/headless/HeadlessBackend.h"
 #include "tests/support/HeadlessBackendForTests.h"
 

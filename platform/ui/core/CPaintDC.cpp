@@ -1,4 +1,4 @@
-#include "platform/ui/gdi/CPaintDC.h"
+#include "platform/ui/core/CPaintDC.h"
 
 CPaintDC::CPaintDC(CWnd* wnd) : m_hWnd(wnd ? wnd->GetSafeHwnd() : nullptr) {
     if (m_hWnd) Attach(::BeginPaint(m_hWnd, &m_ps));
