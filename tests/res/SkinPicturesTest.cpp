@@ -12,9 +12,9 @@
 #include <utility>
 
 #include "platform/os/LittleEndian.h"
-#include "platform/ui/gdi/BmpDecoder.h"
 #include "platform/ui/gdi/CImage.h"
-#include "platform/ui/gdi/PngDecoder.h"
+#include "platform/ui/image/BmpDecoder.h"
+#include "platform/ui/image/PngDecoder.h"
 #include "platform/ui/resources/GlobalMemory.h"
 #include "platform/ui/resources/Resources.h"
 #include "res/ResourceIds.h"
@@ -23,7 +23,7 @@ namespace {
 
 using ostrel::os::LoadLe16;
 using ostrel::os::LoadLe32;
-using ostrel::ui::gdi::DecodedImage;
+using ostrel::ui::image::DecodedImage;
 
 enum class Form { PngAlpha, PngOpaque, Bmp24, Bmp8 };
 
@@ -134,7 +134,7 @@ bool ReadHeader(const Bytes& b, Header& out) {
 DecodedImage Decode(const char* type, UINT id) {
     const Bytes b = ResourceBytes(type, id);
     DecodedImage image;
-    if (b.data && !ostrel::ui::gdi::DecodePng(b.data, b.size, image)) ostrel::ui::gdi::DecodeBmp(b.data, b.size, image);
+    if (b.data && !ostrel::ui::image::DecodePng(b.data, b.size, image)) ostrel::ui::image::DecodeBmp(b.data, b.size, image);
     return image;
 }
 DecodedImage Png(UINT id) { return Decode("PNG", id); }

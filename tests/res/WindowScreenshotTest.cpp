@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "platform/ui/core/WinApi.h"
-#include "platform/ui/gdi/PngDecoder.h"
+#include "platform/ui/image/PngDecoder.h"
 #include "platform/ui/resources/Resources.h"
 #include "res/ResourceIds.h"
 #include "tests/app/PlayerWindowFixture.h"
@@ -58,10 +58,10 @@ void WritePng(const Screen& screen, const std::string& path) {
     cairo_surface_destroy(surface);
 }
 
-ui::gdi::DecodedImage Picture(UINT id) {
-    ui::gdi::DecodedImage image;
+ui::image::DecodedImage Picture(UINT id) {
+    ui::image::DecodedImage image;
     HRSRC res = FindResource(nullptr, MAKEINTRESOURCE(id), "PNG");
-    if (res) ui::gdi::DecodePng(LockResource(LoadResource(nullptr, res)), SizeofResource(nullptr, res), image);
+    if (res) ui::image::DecodePng(LockResource(LoadResource(nullptr, res)), SizeofResource(nullptr, res), image);
     return image;
 }
 
@@ -78,7 +78,7 @@ struct Shown {
 // its place; a picture one pixel off, or another picture there, fails.
 void ExpectShown(const Screen& screen, const Shown& s) {
     SCOPED_TRACE(s.what);
-    const ui::gdi::DecodedImage picture = Picture(s.id);
+    const ui::image::DecodedImage picture = Picture(s.id);
     ASSERT_GT(picture.width, 0);
     int compared = 0, wrong = 0;
     for (int y = 0; y < picture.height; ++y)

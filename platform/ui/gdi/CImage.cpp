@@ -36,7 +36,7 @@ void CImage::Destroy() {
     m_hasAlpha = false;
 }
 
-void CImage::Create(const ostrel::ui::gdi::DecodedImage& image) {
+void CImage::Create(const ostrel::ui::image::DecodedImage& image) {
     Destroy();
     if (image.width <= 0 || image.height <= 0) return;
     m_bitmap = CreateBitmapFromPixels(image.width, image.height, image.pixels.data());

@@ -50,7 +50,7 @@ public:
     COLORREF GetTransparentColor() const { return m_transparent; }
 
 private:
-    void Create(const ostrel::ui::gdi::DecodedImage& image);
+    void Create(const ostrel::ui::image::DecodedImage& image);
 
     HBITMAP m_bitmap = nullptr;
     int m_width = 0;

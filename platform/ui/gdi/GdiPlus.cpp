@@ -42,7 +42,7 @@ uint32_t ApplyMatrix(uint32_t p, const ColorMatrix& cm) {
 }
 
 // A premultiplied ARGB32 surface of a block of unpremultiplied pixels.
-cairo_surface_t* MakeSurface(const ostrel::ui::gdi::DecodedImage& img, const ColorMatrix* matrix) {
+cairo_surface_t* MakeSurface(const ostrel::ui::image::DecodedImage& img, const ColorMatrix* matrix) {
     if (img.width <= 0 || img.height <= 0) return nullptr;
     cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, img.width, img.height);
     if (cairo_surface_status(s) != CAIRO_STATUS_SUCCESS) {
@@ -177,7 +177,7 @@ void Image::Load(IStream* stream) {
         m_lastStatus = GenericError;
         return;
     }
-    m_lastStatus = ostrel::ui::gdi::DecodePng(bytes.data(), bytes.size(), m_image) ? Ok : UnknownImageFormat;
+    m_lastStatus = ostrel::ui::image::DecodePng(bytes.data(), bytes.size(), m_image) ? Ok : UnknownImageFormat;
 }
 
 Image* Image::FromStream(IStream* stream, BOOL useEmbeddedColorManagement) {

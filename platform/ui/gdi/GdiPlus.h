@@ -13,7 +13,7 @@
 #include <memory>
 
 #include "platform/ui/WinTypes.h"
-#include "platform/ui/gdi/PngDecoder.h"
+#include "platform/ui/image/PngDecoder.h"
 #include "platform/ui/resources/Stream.h"
 
 namespace Gdiplus {
@@ -126,7 +126,7 @@ public:
     Status GetLastStatus();
 
     // The layer's own access to the decoded, unpremultiplied pixels.
-    const ostrel::ui::gdi::DecodedImage& Pixels() const { return m_image; }
+    const ostrel::ui::image::DecodedImage& Pixels() const { return m_image; }
     // The pixels premultiplied as a cairo surface, made once; null when empty.
     cairo_surface_t* PremultipliedSurface();
 
@@ -134,7 +134,7 @@ protected:
     Image() = default;
     void Load(IStream* stream);
 
-    ostrel::ui::gdi::DecodedImage m_image;
+    ostrel::ui::image::DecodedImage m_image;
     Status m_lastStatus = Ok;
     cairo_surface_t* m_surface = nullptr;
 };

@@ -5,9 +5,9 @@
 #include <string>
 #include <utility>
 
-#include "platform/ui/gdi/BmpDecoder.h"
 #include "platform/ui/gdi/Gdi.h"
-#include "platform/ui/gdi/PngDecoder.h"
+#include "platform/ui/image/BmpDecoder.h"
+#include "platform/ui/image/PngDecoder.h"
 
 namespace ostrel::ui {
 namespace {
@@ -113,10 +113,10 @@ HBITMAP LoadBitmap(HINSTANCE instance, const char* name) {
     HRSRC res = FindResource(instance, name, RT_BITMAP);
     const ResourceEntry* e = ostrel::ui::Entry(res);
     if (!e) return nullptr;
-    ostrel::ui::gdi::DecodedImage image;
-    if (!ostrel::ui::gdi::DecodeBmp(e->data, e->size, image)) {
+    ostrel::ui::image::DecodedImage image;
+    if (!ostrel::ui::image::DecodeBmp(e->data, e->size, image)) {
         // Bitmap art may also be kept as PNG; bitmaps are opaque either way.
-        if (!ostrel::ui::gdi::DecodePng(e->data, e->size, image)) return nullptr;
+        if (!ostrel::ui::image::DecodePng(e->data, e->size, image)) return nullptr;
         for (uint32_t& p : image.pixels) p |= 0xFF000000u;
     }
     return CreateBitmapFromPixels(image.width, image.height, image.pixels.data());
@@ -126,8 +126,8 @@ HICON LoadIcon(HINSTANCE instance, const char* name) {
     HRSRC res = FindResource(instance, name, "ICON");
     const ResourceEntry* e = ostrel::ui::Entry(res);
     if (!e) return nullptr;
-    ostrel::ui::gdi::DecodedImage image;
-    if (!ostrel::ui::gdi::DecodePng(e->data, e->size, image) && !ostrel::ui::gdi::DecodeBmp(e->data, e->size, image))
+    ostrel::ui::image::DecodedImage image;
+    if (!ostrel::ui::image::DecodePng(e->data, e->size, image) && !ostrel::ui::image::DecodeBmp(e->data, e->size, image))
         return nullptr;
     // Icons are blended, so their pixels are kept premultiplied.
     for (uint32_t& p : image.pixels) {

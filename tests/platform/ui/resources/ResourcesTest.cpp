@@ -6,9 +6,9 @@
 #include <memory>
 #include <vector>
 
-#include "platform/ui/gdi/BmpDecoder.h"
 #include "platform/ui/gdi/CDC.h"
 #include "platform/ui/gdi/GdiPlus.h"
+#include "platform/ui/image/BmpDecoder.h"
 #include "platform/ui/resources/GlobalMemory.h"
 #include "platform/ui/resources/Resources.h"
 
@@ -206,8 +206,8 @@ std::vector<unsigned char> WithPixels(std::vector<unsigned char> h, size_t extra
 class MalformedBitmap : public ::testing::TestWithParam<BadBmp> {};
 
 TEST_P(MalformedBitmap, IsRefused) {
-    ostrel::ui::gdi::DecodedImage out;
-    EXPECT_FALSE(ostrel::ui::gdi::DecodeBmp(GetParam().bytes.data(), GetParam().bytes.size(), out));
+    ostrel::ui::image::DecodedImage out;
+    EXPECT_FALSE(ostrel::ui::image::DecodeBmp(GetParam().bytes.data(), GetParam().bytes.size(), out));
     EXPECT_TRUE(out.pixels.empty());
 }
 

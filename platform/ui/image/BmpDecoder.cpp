@@ -1,11 +1,11 @@
-#include "platform/ui/gdi/BmpDecoder.h"
+#include "platform/ui/image/BmpDecoder.h"
 
 #include <cstdint>
 #include <cstdlib>
 
 #include "platform/os/LittleEndian.h"
 
-namespace ostrel::ui::gdi {
+namespace ostrel::ui::image {
 namespace {
 
 constexpr size_t kFileHeaderSize = 14;
@@ -89,4 +89,4 @@ bool DecodeBmp(const void* data, size_t size, DecodedImage& out) {
     return true;
 }
 
-}  // namespace ostrel::ui::gdi
+}  // namespace ostrel::ui::image

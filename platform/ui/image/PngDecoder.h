@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <vector>
 
-namespace ostrel::ui::gdi {
+namespace ostrel::ui::image {
 
 struct DecodedImage {
     int width = 0;
@@ -26,4 +26,4 @@ inline constexpr int kMaxDecodedSide = 8192;
 // pixel buffer is allocated.
 bool DecodePng(const void* data, size_t size, DecodedImage& out);
 
-}  // namespace ostrel::ui::gdi
+}  // namespace ostrel::ui::image

@@ -1,7 +1,7 @@
 // PNG files that are not whole, or whose header promises more pixels than
 // their image data can hold, are refused before any pixel buffer is made.
 
-#include "platform/ui/gdi/PngDecoder.h"
+#include "platform/ui/image/PngDecoder.h"
 
 #include <gtest/gtest.h>
 
@@ -54,8 +54,8 @@ struct PngCase {
 class PngFile : public ::testing::TestWithParam<PngCase> {};
 
 TEST_P(PngFile, DecodesOnlyWhenWholeAndPlausible) {
-    gdi::DecodedImage image;
-    EXPECT_EQ(gdi::DecodePng(GetParam().bytes.data(), GetParam().bytes.size(), image), GetParam().decodes);
+    image::DecodedImage image;
+    EXPECT_EQ(image::DecodePng(GetParam().bytes.data(), GetParam().bytes.size(), image), GetParam().decodes);
     EXPECT_EQ(image.pixels.empty(), !GetParam().decodes);
 }
 

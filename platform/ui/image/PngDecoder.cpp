@@ -1,11 +1,11 @@
-#include "platform/ui/gdi/PngDecoder.h"
+#include "platform/ui/image/PngDecoder.h"
 
 #include <png.h>
 
 #include <cstring>
 
 
-namespace ostrel::ui::gdi {
+namespace ostrel::ui::image {
 namespace {
 
 constexpr unsigned char kSignature[] = {137, 'P', 'N', 'G', '\r', '\n', 26, '\n'};
@@ -103,4 +103,4 @@ bool DecodePng(const void* data, size_t size, DecodedImage& out) {
     return true;
 }
 
-}  // namespace ostrel::ui::gdi
+}  // namespace ostrel::ui::image
