@@ -13,7 +13,7 @@
 #include "platform/media/RequiredElements.h"
 #include "platform/ui/controls/CommCtrl.h"
 #include "platform/ui/core/SystemEvents.h"
-#include "platform/ui/resources/Resources.h"
+#include "platform/ui/gdi/ResourcePictures.h"
 #include "res/ResourceIds.h"
 
 namespace {

@@ -17,8 +17,8 @@
 
 #include "platform/ui/controls/CommCtrl.h"
 #include "platform/ui/core/Backend.h"
+#include "platform/ui/gdi/ResourcePictures.h"
 #include "platform/ui/headless/HeadlessBackend.h"
-#include "platform/ui/resources/Resources.h"
 #include "res/ResourceIds.h"
 #include "skin/SkinListCtrl.h"
 #include "skin/SkinScrollWnd.h"

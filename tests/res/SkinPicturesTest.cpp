@@ -13,10 +13,10 @@
 
 #include "platform/os/LittleEndian.h"
 #include "platform/ui/gdi/CImage.h"
+#include "platform/ui/gdi/ResourcePictures.h"
 #include "platform/ui/image/BmpDecoder.h"
 #include "platform/ui/image/PngDecoder.h"
 #include "platform/ui/resources/GlobalMemory.h"
-#include "platform/ui/resources/Resources.h"
 #include "res/ResourceIds.h"
 
 namespace {

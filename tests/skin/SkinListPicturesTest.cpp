@@ -5,8 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/ui/gdi/ResourcePictures.h"
 #include "res/ResourceIds.h"
-#include "platform/ui/resources/Resources.h"
 #include "skin/SkinScrollWnd.h"
 #include "tests/skin/SkinListTestSupport.h"
 

@@ -8,7 +8,7 @@
 
 #include "platform/ui/controls/ControlsInternal.h"
 #include "platform/ui/gdi/Gdi.h"
-#include "platform/ui/resources/Resources.h"
+#include "platform/ui/gdi/ResourcePictures.h"
 
 namespace ostrel::ui::controls {
 namespace {

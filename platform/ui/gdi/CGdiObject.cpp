@@ -6,7 +6,7 @@
 
 #include "platform/ui/gdi/CDC.h"
 #include "platform/ui/gdi/GdiObjects.h"
-#include "platform/ui/resources/Resources.h"
+#include "platform/ui/gdi/ResourcePictures.h"
 
 namespace {
 

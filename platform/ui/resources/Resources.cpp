@@ -5,10 +5,6 @@
 #include <string>
 #include <utility>
 
-#include "platform/ui/gdi/Gdi.h"
-#include "platform/ui/image/BmpDecoder.h"
-#include "platform/ui/image/PngDecoder.h"
-
 namespace ostrel::ui {
 namespace {
 
@@ -108,35 +104,3 @@ const void* LockResource(HGLOBAL resource) {
     const ResourceEntry* e = ostrel::ui::Entry(resource);
     return e ? e->data : nullptr;
 }
-
-HBITMAP LoadBitmap(HINSTANCE instance, const char* name) {
-    HRSRC res = FindResource(instance, name, RT_BITMAP);
-    const ResourceEntry* e = ostrel::ui::Entry(res);
-    if (!e) return nullptr;
-    ostrel::ui::image::DecodedImage image;
-    if (!ostrel::ui::image::DecodeBmp(e->data, e->size, image)) {
-        // Bitmap art may also be kept as PNG; bitmaps are opaque either way.
-        if (!ostrel::ui::image::DecodePng(e->data, e->size, image)) return nullptr;
-        for (uint32_t& p : image.pixels) p |= 0xFF000000u;
-    }
-    return CreateBitmapFromPixels(image.width, image.height, image.pixels.data());
-}
-
-HICON LoadIcon(HINSTANCE instance, const char* name) {
-    HRSRC res = FindResource(instance, name, "ICON");
-    const ResourceEntry* e = ostrel::ui::Entry(res);
-    if (!e) return nullptr;
-    ostrel::ui::image::DecodedImage image;
-    if (!ostrel::ui::image::DecodePng(e->data, e->size, image) && !ostrel::ui::image::DecodeBmp(e->data, e->size, image))
-        return nullptr;
-    // Icons are blended, so their pixels are kept premultiplied.
-    for (uint32_t& p : image.pixels) {
-        const uint32_t a = p >> 24;
-        if (a == 255) continue;
-        auto scale = [a](uint32_t c) { return (c * a + 127) / 255; };
-        p = (a << 24) | (scale((p >> 16) & 0xFF) << 16) | (scale((p >> 8) & 0xFF) << 8) | scale(p & 0xFF);
-    }
-    return reinterpret_cast<HICON>(CreateBitmapFromPixels(image.width, image.height, image.pixels.data()));
-}
-
-BOOL DestroyIcon(HICON icon) { return DeleteObject(reinterpret_cast<HBITMAP>(icon)); }

@@ -29,18 +29,11 @@ DWORD SizeofResource(HMODULE module, HRSRC resource);
 HGLOBAL LoadResource(HMODULE module, HRSRC resource);
 // The resource's bytes (read only), or null.
 const void* LockResource(HGLOBAL resource);
-// A BITMAP resource as a bitmap the caller deletes with DeleteObject; null
-// when missing or not decodable.
-HBITMAP LoadBitmap(HINSTANCE instance, const char* name);
-inline HBITMAP LoadBitmapW(HINSTANCE instance, const char* name) { return LoadBitmap(instance, name); }
-// An ICON resource (PNG or BMP bytes; type "ICON", RT_ICON or RT_GROUP_ICON)
-// as an icon: a 32-bit bitmap with premultiplied alpha, which GetObject
-// describes and DrawIcon blends. Null when missing or not decodable.
+
+// Icon resource types; an icon's bytes are PNG or BMP (gdi/ResourcePictures.h
+// makes icons of them).
 inline const char* const RT_ICON = MAKEINTRESOURCE(3);
 inline const char* const RT_GROUP_ICON = MAKEINTRESOURCE(14);
-HICON LoadIcon(HINSTANCE instance, const char* name);
-inline HICON LoadIconW(HINSTANCE instance, const char* name) { return LoadIcon(instance, name); }
-BOOL DestroyIcon(HICON icon);
 
 namespace ostrel::ui {
 

@@ -1,6 +1,6 @@
 #include <gmock/gmock.h>
 
-#include "platform/ui/resources/Resources.h"
+#include "platform/ui/gdi/ResourcePictures.h"
 #include "tests/platform/ui/controls/ControlsTestSupport.h"
 
 namespace ostrel::ui::test {

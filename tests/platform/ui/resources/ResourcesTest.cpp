@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/ui/gdi/CDC.h"
+#include "platform/ui/gdi/ResourcePictures.h"
 #include "platform/ui/gdi/GdiPlus.h"
 #include "platform/ui/image/BmpDecoder.h"
 #include "platform/ui/resources/GlobalMemory.h"
