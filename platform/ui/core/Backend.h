@@ -130,7 +130,14 @@ void KeyEvent(HWND top, bool down, int virtualKey, uint32_t character, bool repe
 void NativeFocusChanged(HWND top, bool focused);   // losing focus ends mouse capture
 void GrabBroken(HWND top);                         // ends mouse capture
 void CloseRequested(HWND top);                     // arrives as WM_SYSCOMMAND SC_CLOSE, then WM_CLOSE
+// Restoring also moves a window the window manager had moved back to where
+// the program put it.
 void NativeMinimizedChanged(HWND top, bool minimized);
+// The native window's origin on the screen, as the X server reports it after
+// the window manager placed or moved it. The window rectangle follows it
+// (WM_WINDOWPOSCHANGED, WM_MOVE), so every screen coordinate the layer
+// answers holds wherever the window is; the backend is not asked to move it.
+void NativeWindowMoved(HWND top, POINT screenOrigin);
 void SystemMenuChosen(HWND top, UINT id);          // arrives as WM_SYSCOMMAND
 // The display powered off (or went to standby or suspend), or came back on:
 // every top-level window gets a posted WM_SYSCOMMAND SC_MONITORPOWER with

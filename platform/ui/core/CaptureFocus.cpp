@@ -135,6 +135,8 @@ BOOL SetForegroundWindow(HWND hwnd) {
     Window* w = Get(hwnd);
     if (!w) return FALSE;
     ::SetActiveWindow(hwnd);
+    // Brought to the front, a window the window manager moved also goes back to its place.
+    if ((w = Get(hwnd))) ReturnToPlace(Root(w));
     if ((w = Get(hwnd))) GetBackend().ActivateNativeWindow(Root(w)->handle);
     return TRUE;
 }

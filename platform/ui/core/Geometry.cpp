@@ -64,6 +64,11 @@ RECT VisibleClientInTop(const Window* w) {
 
 POINT TopOriginOnScreen(const Window* top) { return POINT{top->rect.left, top->rect.top}; }
 
+void ReturnToPlace(Window* top) {
+    if (top->parent || (top->rect.left == top->placed.x && top->rect.top == top->placed.y)) return;
+    SetWindowPos(top->handle, nullptr, top->placed.x, top->placed.y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
 void UpdateNativeChildren(Window* w) {
     for (auto& [widget, host] : NativeHosts()) {
         Window* h = Get(host);
@@ -86,6 +91,25 @@ void ForgetNativeChildrenOf(HWND host) {
 }  // namespace ostrel::ui::core::detail
 
 namespace ostrel::ui::core {
+
+void NativeWindowMoved(HWND top, POINT screenOrigin) {
+    detail::EnsureUiThread();
+    detail::Window* w = detail::Get(top);
+    if (!w || w->parent || (w->rect.left == screenOrigin.x && w->rect.top == screenOrigin.y)) return;
+    detail::WindowPtr keep = detail::GetShared(top);
+    const LONG width = w->rect.right - w->rect.left;
+    const LONG height = w->rect.bottom - w->rect.top;
+    w->rect = RECT{screenOrigin.x, screenOrigin.y, screenOrigin.x + width, screenOrigin.y + height};
+    // The pixels moved with the native window: nothing to paint or place.
+    WINDOWPOS wp{};
+    wp.hwnd = top;
+    wp.x = screenOrigin.x;
+    wp.y = screenOrigin.y;
+    wp.cx = width;
+    wp.cy = height;
+    wp.flags = SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE | detail::kSwpNoClientSize;
+    detail::Call(w, WM_WINDOWPOSCHANGED, 0, reinterpret_cast<LPARAM>(&wp));
+}
 
 void AttachNativeChild(HWND host, void* widget) {
     detail::Window* h = detail::Get(host);
@@ -153,6 +177,7 @@ BOOL SetWindowPos(HWND hwnd, HWND insertAfter, int x, int y, int width, int heig
     }
     w->rect = newRect;
     w->client = newClient;
+    if (!w->parent) w->placed = POINT{newRect.left, newRect.top};
     if (!(wp.flags & SWP_NOZORDER) && w->parent) {
         auto& list = w->parent->children;
         list.erase(std::remove(list.begin(), list.end(), w), list.end());
@@ -229,6 +254,8 @@ BOOL ShowWindow(HWND hwnd, int command) {
             w->minimized = false;
             w->style &= ~WS_MINIMIZE;
             GetBackend().RestoreNativeWindow(hwnd);
+            ReturnToPlace(w);
+            if (!(w = Get(hwnd))) return wasVisible;
             InvalidateTree(w, nullptr, true, true);
             UpdateNativeChildren(w);
             Call(w, WM_SIZE, SIZE_RESTORED, MAKELPARAM(static_cast<WORD>(cx), static_cast<WORD>(cy)));

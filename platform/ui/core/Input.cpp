@@ -353,6 +353,9 @@ void NativeMinimizedChanged(HWND top, bool minimized) {
         t->style |= WS_MINIMIZE;
     } else {
         t->style &= ~WS_MINIMIZE;
+        WindowPtr keep = GetShared(top);
+        ReturnToPlace(t);
+        if (!(t = Get(top))) return;
         InvalidateTree(t, nullptr, true, true);
     }
     UpdateNativeChildren(t);

@@ -54,6 +54,9 @@ struct Window {
     HWND owner = nullptr;
     std::vector<Window*> children;     // z-order, topmost first
     RECT rect{};                       // window rectangle: parent's client coordinates (screen for top-level)
+    // Top-level only: the origin the program last gave it. `rect` follows the
+    // native window wherever the window manager puts it; this is where it goes back.
+    POINT placed{};
     RECT client{};                     // client rectangle relative to the window rectangle's top-left
     bool destroying = false;
     bool destroySent = false;          // WM_DESTROY went out (a nested DestroyWindow does not repeat it)
@@ -90,6 +93,8 @@ POINT WindowOriginInTop(const Window* w);
 RECT VisibleClientInTop(const Window* w);  // empty when hidden
 RECT VisibleWindowInTop(const Window* w);
 POINT TopOriginOnScreen(const Window* top);
+// Moves a top-level that the window manager moved back to where the program put it.
+void ReturnToPlace(Window* top);
 
 // Calls a window's procedure (UI thread). Keeps the record alive for the call.
 // WindowTree.cpp.

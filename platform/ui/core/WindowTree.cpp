@@ -230,6 +230,7 @@ HWND CreateWindowEx(DWORD exStyle, const char* className, const char* windowName
     width = std::max(width, 0);
     height = std::max(height, 0);
     w->rect = RECT{x, y, x + width, y + height};
+    w->placed = POINT{x, y};
     w->client = RECT{0, 0, width, height};
     HWND h = w->handle;
     reg.windows[reinterpret_cast<uintptr_t>(h)] = w;

@@ -118,6 +118,8 @@ GtkBackend::Top& GtkBackend::AddTop(HWND top, GtkWindowType type, const RECT& sc
     gtk_fixed_put(GTK_FIXED(t->fixed), t->area, 0, 0);
     gtk_container_add(GTK_CONTAINER(t->window), t->fixed);
     g_signal_connect(t->area, "draw", G_CALLBACK(OnDraw), t.get());
+    // Where the window really is comes from the X server, whoever moved it.
+    g_signal_connect(t->window, "configure-event", G_CALLBACK(OnConfigure), t.get());
     gtk_widget_show(t->area);
     gtk_widget_show(t->fixed);
     SetGeometry(*t, screenRect);
@@ -152,6 +154,13 @@ void GtkBackend::CreateNativeWindow(HWND top, const RECT& screenRect, const std:
     g_signal_connect(t.window, "window-state-event", G_CALLBACK(OnWindowState), raw);
     g_signal_connect(t.window, "delete-event", G_CALLBACK(OnDelete), raw);
     gtk_widget_grab_focus(t.area);
+    // The program places its windows itself and offers no move or size: the
+    // window manager is asked not to either (Motif hints, from which it also
+    // derives _NET_WM_ALLOWED_ACTIONS). Listed outright: some window managers
+    // ignore the "all but" form. Set before the first map, when it reads them.
+    gtk_widget_realize(t.window);
+    gdk_window_set_functions(gtk_widget_get_window(t.window),
+                             static_cast<GdkWMFunction>(GDK_FUNC_MINIMIZE | GDK_FUNC_CLOSE));
 }
 
 void GtkBackend::CreateNativePopup(HWND popup, HWND ownerTop, const RECT& screenRect) {

@@ -118,6 +118,7 @@ private:
     void ScheduleFocusCheck(Top& t);
     void RememberInput(const GdkEvent* ev);
     static gboolean OnWindowState(GtkWidget*, GdkEventWindowState* ev, gpointer data);
+    static gboolean OnConfigure(GtkWidget*, GdkEventConfigure* ev, gpointer data);
     static gboolean OnDelete(GtkWidget*, GdkEvent*, gpointer data);
     static void OnMenuItem(GtkMenuItem* item, gpointer data);
     static void OnMenuDone(GtkMenuShell* menu, gpointer data);

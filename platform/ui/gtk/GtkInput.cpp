@@ -190,6 +190,15 @@ gboolean GtkBackend::OnWindowState(GtkWidget*, GdkEventWindowState* ev, gpointer
     return FALSE;
 }
 
+gboolean GtkBackend::OnConfigure(GtkWidget*, GdkEventConfigure* ev, gpointer data) {
+    auto* t = static_cast<Top*>(data);
+    // GDK gives a top-level's configure position in root coordinates, also
+    // under a reparenting window manager.
+    Guarded([&] { core::NativeWindowMoved(t->hwnd, POINT{ev->x, ev->y}); });
+    t->owner->Kick();
+    return FALSE;
+}
+
 gboolean GtkBackend::OnDelete(GtkWidget*, GdkEvent*, gpointer data) {
     auto* t = static_cast<Top*>(data);
     Guarded([&] { core::CloseRequested(t->hwnd); });
@@ -197,6 +206,5 @@ gboolean GtkBackend::OnDelete(GtkWidget*, GdkEvent*, gpointer data) {
     // The window goes only when the core destroys it.
     return TRUE;
 }
-
 
 }  // namespace ostrel::ui::gtk::detail

@@ -556,6 +556,99 @@ TEST_F(GtkBackendTest, MinimisingAndRestoringOutsideTheProgramReachTheCoreAsWmSi
     EXPECT_EQ(HIWORD(restored.lParam), kTopRect.bottom - kTopRect.top);
 }
 
+// Moves a top-level as another client (a window manager) would.
+void MoveAsAnotherClient(HWND top, POINT to) {
+    const unsigned long xid = gdk_x11_window_get_xid(NativeGdkWindow(top));
+    ASSERT_EQ(RunTool("xdotool windowmove --sync " + std::to_string(xid) + " " + std::to_string(to.x) + " " +
+                      std::to_string(to.y)),
+              0);
+}
+
+bool NativeOriginIs(HWND top, POINT at) {
+    gint x = -1, y = -1;
+    gdk_window_get_origin(NativeGdkWindow(top), &x, &y);
+    return x == at.x && y == at.y;
+}
+
+bool WindowRectIs(HWND hwnd, const RECT& expected) {
+    RECT r{};
+    return GetWindowRect(hwnd, &r) && EqualRect(&r, &expected);
+}
+
+TEST_F(GtkBackendTest, ATopLevelMovedByTheXServerAnswersScreenCoordinatesFromItsNewPlace) {
+    const Tree tree = BuildTree();
+    ASSERT_TRUE(WaitUntilShown(tree.top));
+    constexpr POINT kMovedTo{300, 200};
+    const LONG width = kTopRect.right - kTopRect.left, height = kTopRect.bottom - kTopRect.top;
+    const RECT moved{kMovedTo.x, kMovedTo.y, kMovedTo.x + width, kMovedTo.y + height};
+
+    MoveAsAnotherClient(tree.top, kMovedTo);
+
+    ASSERT_TRUE(Watched([&] { return WindowRectIs(tree.top, moved); }));
+    const RECT& child = kChildRects[1];
+    EXPECT_TRUE(WindowRectIs(tree.children[1], RECT{moved.left + child.left, moved.top + child.top,
+                                                     moved.left + child.right, moved.top + child.bottom}));
+    POINT corner{0, 0};
+    ClientToScreen(tree.children[1], &corner);
+    EXPECT_EQ(corner.x, kMovedTo.x + child.left);
+    EXPECT_EQ(corner.y, kMovedTo.y + child.top);
+    POINT inside{kMovedTo.x + child.left + 5, kMovedTo.y + child.top + 5};
+    EXPECT_EQ(WindowFromPoint(inside), tree.children[1]);
+    ASSERT_EQ(MoveMouse(inside), 0);
+    POINT cursor{};
+    ASSERT_TRUE(GetCursorPos(&cursor));
+    ScreenToClient(tree.children[1], &cursor);
+    EXPECT_EQ(cursor.x, 5);
+    EXPECT_EQ(cursor.y, 5);
+}
+
+TEST_F(GtkBackendTest, AMovedTopLevelGoesBackToItsPlaceWhenBroughtToTheFrontOrRestored) {
+    const Tree tree = BuildTree();
+    ASSERT_TRUE(WaitUntilShown(tree.top));
+    const POINT placed{kTopRect.left, kTopRect.top};
+
+    MoveAsAnotherClient(tree.top, POINT{250, 260});
+    ASSERT_TRUE(Watched([&] { return WindowRectIs(tree.top, RECT{250, 260, 250 + kTopRect.right - kTopRect.left,
+                                                                  260 + kTopRect.bottom - kTopRect.top}); }));
+    SetForegroundWindow(tree.top);
+    EXPECT_TRUE(Watched([&] { return NativeOriginIs(tree.top, placed) && WindowRectIs(tree.top, kTopRect); }));
+
+    MoveAsAnotherClient(tree.top, POINT{40, 50});
+    ASSERT_TRUE(Watched([&] { return NativeOriginIs(tree.top, POINT{40, 50}); }));
+    SetHiddenByWindowManager(tree.top, true);
+    ASSERT_TRUE(Watched([&] { return IsIconic(tree.top) != FALSE; }));
+    SetHiddenByWindowManager(tree.top, false);
+    EXPECT_TRUE(Watched([&] { return NativeOriginIs(tree.top, placed) && WindowRectIs(tree.top, kTopRect); }));
+}
+
+TEST_F(GtkBackendTest, TheWindowManagerIsAskedNotToMoveOrResizeATopLevel) {
+    const Tree tree = BuildTree();
+    ASSERT_TRUE(WaitUntilShown(tree.top));
+    GdkWindow* gdkWindow = NativeGdkWindow(tree.top);
+    Display* display = gdk_x11_display_get_xdisplay(gdk_window_get_display(gdkWindow));
+    const Atom hintsAtom = XInternAtom(display, "_MOTIF_WM_HINTS", False);
+    Atom type = 0;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char* data = nullptr;
+    ASSERT_EQ(XGetWindowProperty(display, gdk_x11_window_get_xid(gdkWindow), hintsAtom, 0, 5, False, hintsAtom,
+                                 &type, &format, &count, &after, &data),
+              Success);
+    ASSERT_NE(data, nullptr);
+    ASSERT_GE(count, 2u);
+    // Motif hints: flags, then functions; the ALL bit turns the others into exceptions.
+    const auto* hints = reinterpret_cast<const unsigned long*>(data);
+    const unsigned long flags = hints[0], functions = hints[1];
+    XFree(data);
+    constexpr unsigned long kHasFunctions = 1, kAll = 1, kResize = 2, kMove = 4, kMinimize = 8, kClose = 32;
+    auto allowed = [&](unsigned long f) { return (functions & kAll) ? !(functions & f) : (functions & f) != 0; };
+    ASSERT_TRUE(flags & kHasFunctions);
+    EXPECT_FALSE(allowed(kMove));
+    EXPECT_FALSE(allowed(kResize));
+    EXPECT_TRUE(allowed(kMinimize));
+    EXPECT_TRUE(allowed(kClose));
+}
+
 TEST_F(GtkBackendTest, CloseRequestFromTheWindowSystemArrivesAsWmClose) {
     const Tree tree = BuildTree();
     ASSERT_TRUE(WaitUntilShown(tree.top));
