@@ -24,6 +24,8 @@ packages=(
   ffmpeg xvfb xauth xdotool x11-utils imagemagick
   # the whole-player benchmark clicks through XTest
   libxtst-dev
+  # a real window manager, and a client that moves windows through it, for the story under one
+  openbox wmctrl
   # a FAT image for the recordings scan's archive-attribute test (run as root)
   dosfstools
   # prebuilt German and French locales: the GPS reader's tests check numbers never follow the locale
