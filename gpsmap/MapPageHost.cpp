@@ -4,11 +4,13 @@
 #include <cmath>
 #include <utility>
 
+#include "engine/DebugLog.h"
 #include "gpsmap/DatumConversion.h"
 #include "gpsmap/RunAsync.h"
 #include "platform/os/Files.h"
 #include "platform/ui/core/CWnd.h"
 #include "platform/ui/dialogs/MessageBox.h"
+#include "platform/web/WebEngine.h"
 
 namespace {
 
@@ -82,7 +84,9 @@ HWND InstallerLink::WaitForWindow() {
 
 CMapPageHost::Services CMapPageHost::ProductionServices() {
     Services services;
-    services.runtime = ostrel::web::MakeWebKitRuntime();
+    services.runtime =
+        ostrel::web::MakeWebKitRuntime(ostrel::os::ExecutableDir() + "/" + ostrel::web::kWebEngineModuleFile,
+                                       [](const std::string& line) { Porting_Printf("%s\r\n", line.c_str()); });
     services.makeInstaller = [] { return ostrel::web::MakePackageKitInstaller(); };
     services.moduleDirectory = [] { return ostrel::os::ExecutableDir(); };
     return services;

@@ -67,7 +67,8 @@ public:
         std::function<std::shared_ptr<ostrel::web::RuntimeInstaller>()> makeInstaller;
         std::function<std::string()> moduleDirectory;  // the executable's folder
     };
-    // The linked WebKitGTK, PackageKit and the executable's folder.
+    // WebKitGTK through the engine module beside the executable (its notes
+    // in the debug log), PackageKit, and the executable's folder.
     static Services ProductionServices();
 
     CMapPageHost(MapPanelWindow& window, CSpeedGauge& gauge, Services services = ProductionServices());

@@ -1,27 +1,23 @@
-// The web view over WebKitGTK 4.1: one web context per environment, one
-// WebKitWebView per controller, placed over a child window of ours through the
-// window layer's native-child support. Every WebKit signal and async result
-// only posts to the UI thread's queue (UiPost): handlers never run inside a
-// GLib callback, and no exception can cross one.
+// The web engine module over WebKitGTK 4.1: one web context per environment,
+// one WebKitWebView per view. The player opens this shared object at run time
+// (WebEngine.h); nothing else of the player links WebKitGTK. Every WebKit
+// signal and async result only posts to the UI thread's queue through the
+// host: handlers never run inside a GLib callback, and no exception can cross
+// one.
 
 #include <gtk/gtk.h>
 #include <webkit2/webkit2.h>
 
 #include <algorithm>
-#include <exception>
+#include <memory>
+#include <string>
 #include <utility>
 #include <vector>
 
-#include "platform/ui/core/Backend.h"
-#include "platform/ui/core/WinApi.h"
-#include "platform/ui/gtk/GtkBackend.h"
-#include "platform/web/UiPost.h"
-#include "platform/web/WebView.h"
+#include "platform/web/WebEngine.h"
 
 namespace ostrel::web {
 namespace {
-
-constexpr const char* kViewHostClass = "OstrelWebViewHost";
 
 // Raises the page's "message" event with the parsed text; text that does not
 // parse raises nothing. The text arrives as an argument, never as code.
@@ -44,15 +40,6 @@ void NoThrow(F&& body) noexcept {
         body();
     } catch (...) {
     }
-}
-
-void RegisterViewHostClass() {
-    WNDCLASS existing;
-    if (GetClassInfo(nullptr, kViewHostClass, &existing)) return;
-    WNDCLASS wc;
-    wc.lpfnWndProc = DefWindowProc;  // no background: the web view covers it
-    wc.lpszClassName = kViewHostClass;
-    RegisterClass(&wc);
 }
 
 class ViewSettings final : public ICoreWebView2Settings {
@@ -82,21 +69,20 @@ private:
     bool m_webMessages = true;
 };
 
-class WebKitView final : public ICoreWebView2, public std::enable_shared_from_this<WebKitView> {
+class WebKitView final : public EngineView, public std::enable_shared_from_this<WebKitView> {
 public:
-    WebKitView(WebKitWebView* view, WebKitSettings* settings)
-        : m_view(view), m_settings(std::make_shared<ViewSettings>(settings)), m_cancel(g_cancellable_new()) {
+    WebKitView(const WebEngineHost& host, WebRuntimeLog log, WebKitWebView* view, WebKitSettings* settings)
+        : m_host(host), m_log(std::move(log)), m_view(view), m_settings(std::make_shared<ViewSettings>(settings)),
+          m_cancel(g_cancellable_new()) {
         g_signal_connect(m_view, "load-changed", G_CALLBACK(OnLoadChanged), this);
         g_signal_connect(m_view, "load-failed", G_CALLBACK(OnLoadFailed), this);
         g_signal_connect(m_view, "script-dialog", G_CALLBACK(OnScriptDialog), this);
     }
     ~WebKitView() override { Close(); }
 
-    GtkWidget* Widget() const { return m_view ? GTK_WIDGET(m_view) : nullptr; }
+    void* Widget() const override { return m_view ? GTK_WIDGET(m_view) : nullptr; }
 
-    // Ends the page: no signal reaches this object afterwards, pending async
-    // calls are cancelled, and the widget is destroyed.
-    void Close() {
+    void Close() override {
         if (!m_view) return;
         g_cancellable_cancel(m_cancel.get());
         g_signal_handlers_disconnect_by_data(m_view, this);
@@ -159,19 +145,24 @@ public:
 
     HRESULT ExecuteScript(const std::string& script, ExecuteScriptCompletedHandler handler) override {
         if (!m_view) return kWebViewClosed;
-        auto* pending = new ExecuteScriptCompletedHandler(std::move(handler));
+        auto pending = std::make_unique<PendingScript>(PendingScript{m_host.postToUiThread, std::move(handler)});
         webkit_web_view_evaluate_javascript(m_view, script.c_str(), static_cast<gssize>(script.size()), nullptr,
-                                            nullptr, m_cancel.get(), OnScriptDone, pending);
+                                            nullptr, m_cancel.get(), OnScriptDone, pending.release());
         return S_OK;
     }
 
 private:
+    struct PendingScript {
+        std::function<bool(std::function<void()>)> post;
+        ExecuteScriptCompletedHandler handler;
+    };
+
     static void OnLoadChanged(WebKitWebView*, WebKitLoadEvent event, gpointer data) {
         if (event != WEBKIT_LOAD_FINISHED) return;
         NoThrow([&] {
             auto* self = static_cast<WebKitView*>(data);
             const NavigationCompletedArgs args{!self->m_loadFailed};
-            PostToUiThread([weak = self->weak_from_this(), args] {
+            self->m_host.postToUiThread([weak = self->weak_from_this(), args] {
                 if (auto view = weak.lock()) view->RaiseNavigationCompleted(args);
             });
         });
@@ -196,7 +187,7 @@ private:
     }
 
     static void OnScriptDone(GObject* source, GAsyncResult* result, gpointer data) {
-        std::unique_ptr<ExecuteScriptCompletedHandler> handler(static_cast<ExecuteScriptCompletedHandler*>(data));
+        std::unique_ptr<PendingScript> pending(static_cast<PendingScript*>(data));
         GError* error = nullptr;
         JSCValue* value = webkit_web_view_evaluate_javascript_finish(WEBKIT_WEB_VIEW(source), result, &error);
         HRESULT hr = S_OK;
@@ -212,7 +203,7 @@ private:
         }
         if (error) g_error_free(error);
         NoThrow([&] {
-            PostToUiThread([h = std::move(*handler), hr, json] {
+            pending->post([h = std::move(pending->handler), hr, json] {
                 if (h) h(hr, json);
             });
         });
@@ -227,6 +218,8 @@ private:
         }
     }
 
+    const WebEngineHost m_host;
+    const WebRuntimeLog m_log;
     WebKitWebView* m_view = nullptr;  // owned reference; null once closed
     std::shared_ptr<ViewSettings> m_settings;
     GRef<GCancellable> m_cancel;
@@ -235,118 +228,56 @@ private:
     bool m_loadFailed = false;
 };
 
-class WebKitController final : public ICoreWebView2Controller {
+class WebKitContext final : public EngineContext {
 public:
-    WebKitController(HWND host, std::shared_ptr<WebKitView> view) : m_host(host), m_view(std::move(view)) {
-        ui::core::AttachNativeChild(m_host, m_view->Widget());
-    }
-    ~WebKitController() override { Close(); }
+    WebKitContext(const WebEngineHost& host, WebRuntimeLog log)
+        : m_host(host), m_log(std::move(log)), m_context(webkit_web_context_new()) {}
 
-    HRESULT put_Bounds(const RECT& bounds) override {
-        if (m_closed) return kWebViewClosed;
-        m_bounds = bounds;
-        MoveWindow(m_host, bounds.left, bounds.top, bounds.right - bounds.left, bounds.bottom - bounds.top, FALSE);
-        return S_OK;
-    }
-    HRESULT get_Bounds(RECT* bounds) override {
-        if (!bounds) return E_POINTER;
-        if (m_closed) return kWebViewClosed;
-        *bounds = m_bounds;
-        return S_OK;
-    }
-    HRESULT put_IsVisible(BOOL visible) override {
-        if (m_closed) return kWebViewClosed;
-        ShowWindow(m_host, visible ? SW_SHOWNA : SW_HIDE);
-        return S_OK;
-    }
-    HRESULT get_IsVisible(BOOL* visible) override {
-        if (!visible) return E_POINTER;
-        if (m_closed) return kWebViewClosed;
-        *visible = (GetWindowLong(m_host, GWL_STYLE) & WS_VISIBLE) ? TRUE : FALSE;
-        return S_OK;
-    }
-    HRESULT NotifyParentWindowPositionChanged() override {
-        if (m_closed) return kWebViewClosed;
-        ui::core::AttachNativeChild(m_host, m_view->Widget());
-        return S_OK;
-    }
-    HRESULT Close() override {
-        if (m_closed) return S_OK;
-        m_closed = true;
-        ui::core::DetachNativeChild(m_view->Widget());
-        DestroyWindow(m_host);
-        m_view->Close();
-        return S_OK;
-    }
-    HRESULT get_CoreWebView2(std::shared_ptr<ICoreWebView2>* webView) override {
-        if (!webView) return E_POINTER;
-        if (m_closed) return kWebViewClosed;
-        *webView = m_view;
-        return S_OK;
-    }
-
-private:
-    HWND m_host;  // our child window the view is placed over
-    std::shared_ptr<WebKitView> m_view;
-    RECT m_bounds{};
-    bool m_closed = false;
-};
-
-class WebKitEnvironment final : public ICoreWebView2Environment {
-public:
-    WebKitEnvironment() : m_context(webkit_web_context_new()) {}
-
-    HRESULT CreateCoreWebView2Controller(HWND parent, ControllerCompletedHandler handler) override {
-        if (!handler) return E_POINTER;
-        if (!IsWindow(parent)) return E_INVALIDARG;
-        // The view is a GTK widget: it can only stand in a window the GTK backend shows.
-        if (!ui::gtk::GetNativeWindow(GetAncestor(parent, GA_ROOT))) return E_FAIL;
-        RegisterViewHostClass();
-        HWND host = CreateWindowEx(0, kViewHostClass, "", WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS, 0, 0, 0, 0,
-                                   parent, nullptr, nullptr, nullptr);
-        if (!host) return E_FAIL;
-
+    std::shared_ptr<EngineView> CreateView() override {
         GRef<WebKitSettings> settings(webkit_settings_new());
         // Software rendering without compositing costs a fraction of the CPU
         // of the compositing path on machines without a GPU.
         webkit_settings_set_hardware_acceleration_policy(settings.get(), WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER);
-        auto* view = WEBKIT_WEB_VIEW(
-            g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", m_context.get(), "settings", settings.get(), nullptr));
+        auto* view = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", m_context.get(), "settings",
+                                                  settings.get(), nullptr));
         g_object_ref_sink(view);
         gtk_widget_show(GTK_WIDGET(view));
-
-        auto controller = std::make_shared<WebKitController>(host, std::make_shared<WebKitView>(view, settings.get()));
-        const bool posted = PostToUiThread([handler = std::move(handler), controller] { handler(S_OK, controller); });
-        return posted ? S_OK : E_FAIL;
+        return std::make_shared<WebKitView>(m_host, m_log, view, settings.get());
     }
 
 private:
+    const WebEngineHost m_host;
+    const WebRuntimeLog m_log;
     GRef<WebKitWebContext> m_context;
 };
 
-class WebKitRuntime final : public WebRuntime {
+class WebKitEngine final : public WebEngine {
 public:
-    HRESULT GetAvailableBrowserVersionString(std::string* version) override {
-        if (!version) return E_POINTER;
-        *version = std::to_string(webkit_get_major_version()) + "." + std::to_string(webkit_get_minor_version()) +
-                   "." + std::to_string(webkit_get_micro_version());
-        return S_OK;
+    explicit WebKitEngine(const WebEngineHost& host) : m_host(host) {}
+
+    std::string Version() const override {
+        return std::to_string(webkit_get_major_version()) + "." + std::to_string(webkit_get_minor_version()) + "." +
+               std::to_string(webkit_get_micro_version());
     }
 
-    HRESULT CreateEnvironment(EnvironmentCompletedHandler handler) override {
-        if (!handler) return E_POINTER;
-        // The engine draws through GTK: without an open display (a headless
-        // run) there is no engine to show pages with.
-        if (!gdk_display_get_default()) return kWebRuntimeNotFound;
-        std::shared_ptr<ICoreWebView2Environment> environment = std::make_shared<WebKitEnvironment>();
-        const bool posted =
-            PostToUiThread([handler = std::move(handler), environment] { handler(S_OK, environment); });
-        return posted ? S_OK : E_FAIL;
+    std::shared_ptr<EngineContext> CreateContext(WebRuntimeLog log) override {
+        return std::make_shared<WebKitContext>(m_host, std::move(log));
     }
+
+private:
+    const WebEngineHost m_host;
 };
 
 }  // namespace
-
-std::shared_ptr<WebRuntime> MakeWebKitRuntime() { return std::make_shared<WebKitRuntime>(); }
-
 }  // namespace ostrel::web
+
+extern "C" __attribute__((visibility("default"))) bool ostrel_open_web_engine(
+    const ostrel::web::WebEngineHost* host, std::shared_ptr<ostrel::web::WebEngine>* engine) {
+    if (!host || !engine || !host->postToUiThread) return false;
+    try {
+        *engine = std::make_shared<ostrel::web::WebKitEngine>(*host);
+        return true;
+    } catch (...) {
+        return false;
+    }
+}

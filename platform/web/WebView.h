@@ -100,8 +100,8 @@ public:
 namespace ostrel::web {
 
 // The web engine as the player sees it: which version is installed, and a
-// new environment. The production one is the linked WebKitGTK; tests replace
-// it with fakes. UI thread only.
+// new environment. The production one is WebKitGTK through the engine
+// module; tests replace it with fakes. UI thread only.
 class WebRuntime {
 public:
     virtual ~WebRuntime() = default;
@@ -112,9 +112,16 @@ public:
     virtual HRESULT CreateEnvironment(EnvironmentCompletedHandler handler) = 0;
 };
 
-// The WebKitGTK runtime. Without an open display (GTK not initialised) it
-// makes no environment and answers kWebRuntimeNotFound; its views stand only
-// in windows that the gtk backend shows (E_FAIL for others).
-std::shared_ptr<WebRuntime> MakeWebKitRuntime();
+// One line for the program's debug log, without its line end.
+using WebRuntimeLog = std::function<void(const std::string&)>;
+
+// The WebKitGTK runtime, from the engine module at `modulePath` (WebEngine.h),
+// opened on the first request that finds it loadable: until then the runtime
+// answers kWebRuntimeNotFound, and so it does where the engine's libraries
+// are missing. Without an open display (GTK not initialised) it makes no
+// environment and answers kWebRuntimeNotFound; its views stand only in
+// windows that the gtk backend shows (E_FAIL for others). `log` hears why the
+// module did not open, and the module's own notes.
+std::shared_ptr<WebRuntime> MakeWebKitRuntime(std::string modulePath, WebRuntimeLog log = {});
 
 }  // namespace ostrel::web

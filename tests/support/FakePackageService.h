@@ -8,6 +8,7 @@
 #include <gio/gio.h>
 
 #include <condition_variable>
+#include <functional>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -37,6 +38,10 @@ struct Behaviour {
     bool alreadyInstalled = false;
     bool answerInstall = true;  // false: InstallPackages never finishes
     guint32 installExit = kExitSuccess;
+    // Runs on the service's thread when InstallPackages comes, before the
+    // answer, with the caller's process id (0 when the bus does not say):
+    // what installing does to the caller's world.
+    std::function<void(guint32 callerPid)> install = nullptr;
 };
 
 // A package service on its own thread and main context.
@@ -140,7 +145,9 @@ private:
         g_variant_get(parameters, "(t^a&s)", nullptr, &names);
         const std::string first = names && names[0] ? names[0] : "";
         g_free(names);
-        g_dbus_method_invocation_return_value(invocation, nullptr);
+        const gchar* caller = g_dbus_method_invocation_get_sender(invocation);
+        const std::string sender = caller ? caller : "";
+        g_dbus_method_invocation_return_value(invocation, nullptr);  // gives up `invocation`
         const char* iface = "org.freedesktop.PackageKit.Transaction";
         if (g_str_equal(method, "Resolve")) {
             self->m_resolved = first;
@@ -158,10 +165,24 @@ private:
             ++self->m_installCalls;
             lock.unlock();
             self->m_changed.notify_all();
+            if (b.install) b.install(CallerPid(bus, sender));
             if (b.answerInstall)
                 g_dbus_connection_emit_signal(bus, nullptr, path, iface, "Finished",
                                               g_variant_new("(uu)", b.installExit, 1u), nullptr);
         }
+    }
+
+    static guint32 CallerPid(GDBusConnection* bus, const std::string& sender) {
+        GVariant* reply = g_dbus_connection_call_sync(
+            bus, "org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus",
+            "GetConnectionUnixProcessID", g_variant_new("(s)", sender.c_str()), G_VARIANT_TYPE("(u)"),
+            G_DBUS_CALL_FLAGS_NONE, -1, nullptr, nullptr);
+        guint32 pid = 0;
+        if (reply) {
+            g_variant_get(reply, "(u)", &pid);
+            g_variant_unref(reply);
+        }
+        return pid;
     }
 
     static constexpr GDBusInterfaceVTable kVTable{OnCall, nullptr, nullptr, {}};

@@ -139,17 +139,25 @@ EnvChanges PlayerSession::PlayerEnvironment() const {
         asanOptions += ":verify_asan_link_order=0";
     }
     env["ASAN_OPTIONS"] = asanOptions;
+    for (const auto& [name, value] : m_launcherEnv)
+        env[name] = value;
     return env;
 }
 
 std::unique_ptr<ChildProcess> PlayerSession::Launch(const std::string& name) const {
     ChildProcess::Options options;
-    options.argv = {PlayerBinary()};
+    options.argv = m_launcher;
+    options.argv.push_back(PlayerBinary());
     options.env = PlayerEnvironment();
     options.workingDirectory = m_folder;
     options.stdoutPath = m_folder + "/" + name + ".stdout";
     options.stderrPath = m_folder + "/" + name + ".stderr";
     return std::make_unique<ChildProcess>(options);
+}
+
+void PlayerSession::SetLauncher(std::vector<std::string> launcher, EnvChanges env) {
+    m_launcher = std::move(launcher);
+    m_launcherEnv = std::move(env);
 }
 
 bool PlayerSession::Start(std::chrono::milliseconds timeout) {

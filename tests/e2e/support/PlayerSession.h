@@ -52,6 +52,9 @@ public:
 
     // Saves `folder` in the profile as the recordings folder, in place of the card's copy.
     bool SaveFolderInProfile(const std::string& folder);
+    // From the next launch on, the player runs through `launcher` (its path
+    // goes after these arguments) with `env` added to its environment.
+    void SetLauncher(std::vector<std::string> launcher, EnvChanges env);
     // Starts the player and waits until its window covers the screen.
     bool Start(std::chrono::milliseconds timeout = std::chrono::seconds(30));
     // Starts one more player process in the same environment (a second instance).
@@ -106,6 +109,8 @@ private:
     std::unique_ptr<PrivateDisplay> m_display;
     std::unique_ptr<FolderWatch> m_watch;
     std::unique_ptr<ChildProcess> m_player;
+    std::vector<std::string> m_launcher;
+    EnvChanges m_launcherEnv;
 };
 
 // How often `part` occurs in `text`.

@@ -11,6 +11,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/ui/core/Backend.h"
 #include "platform/ui/core/WinApi.h"
@@ -78,7 +79,7 @@ protected:
         top = CreateWindowEx(0, "WebTestTop", "web test", WS_POPUP | WS_VISIBLE, 0, 0, kWidth, kHeight, nullptr,
                              nullptr, nullptr, nullptr);
         ASSERT_NE(top, nullptr);
-        runtime = MakeWebKitRuntime();
+        runtime = MakeWebKitRuntime(OSTREL_WEB_ENGINE_MODULE, [this](const std::string& line) { log.push_back(line); });
     }
 
     void TearDown() override {
@@ -128,6 +129,7 @@ protected:
     }
 
     HWND top = nullptr;
+    std::vector<std::string> log;  // the runtime's debug-log lines
     std::shared_ptr<WebRuntime> runtime;
     std::shared_ptr<ICoreWebView2Controller> controller;
     std::shared_ptr<ICoreWebView2> view;
