@@ -277,9 +277,8 @@ void CMapPageHost::SwitchMapPage(int page) {
         return;
     }
     if (!m_webView) return;
+    // The handler registered with the view hears this page's completion too.
     m_navigationCompleted = false;
-    EventRegistrationToken token = 0;
-    m_webView->add_NavigationCompleted(Bind(&CMapPageHost::OnNavigationCompleted), &token);
     const HRESULT hr = m_webView->Navigate(MapPagePath(m_moduleDirectory, page));
     m_pageScriptObject = nullptr;
     if (hr != S_OK) AfxMessageBox(kNavigateFailed, MB_OK);

@@ -20,6 +20,8 @@ packages=(
   libyuv-dev libxcb-shm0-dev
   # map page
   libwebkit2gtk-4.1-dev libjs-leaflet
+  # the map page's web process sandbox (WebKitGTK runs it through these)
+  bubblewrap xdg-dbus-proxy
   # sample card, headless display and synthetic input for tests
   ffmpeg xvfb xauth xdotool x11-utils imagemagick
   # the whole-player benchmark clicks through XTest

@@ -4,6 +4,10 @@
 // signal and async result only posts to the UI thread's queue through the
 // host: handlers never run inside a GLib callback, and no exception can cross
 // one.
+//
+// The views stay on the player's pages: the main frame goes only where the
+// player sends it, the page opens no windows and shows no context menu, and
+// a dropped link or a script cannot lead it elsewhere.
 
 #include <gtk/gtk.h>
 #include <webkit2/webkit2.h>
@@ -27,6 +31,12 @@ constexpr const char* kDeliverMessage =
     "window.dispatchEvent(new MessageEvent('message', { data: data }));\n"
     "return true;";
 
+// A refused address goes to the log cut to this length: it comes from the page.
+constexpr size_t kLoggedUriLimit = 200;
+
+// The programs WebKitGTK runs its web process sandbox with.
+constexpr const char* kSandboxPrograms[] = {"bwrap", "xdg-dbus-proxy"};
+
 struct GObjectUnref {
     void operator()(gpointer object) const { g_object_unref(object); }
 };
@@ -40,6 +50,13 @@ void NoThrow(F&& body) noexcept {
         body();
     } catch (...) {
     }
+}
+
+// The address without its fragment: a jump within the page is the same page.
+std::string WithoutFragment(const char* uri) {
+    std::string text = uri ? uri : "";
+    if (const size_t hash = text.find('#'); hash != std::string::npos) text.resize(hash);
+    return text;
 }
 
 class ViewSettings final : public ICoreWebView2Settings {
@@ -77,6 +94,9 @@ public:
         g_signal_connect(m_view, "load-changed", G_CALLBACK(OnLoadChanged), this);
         g_signal_connect(m_view, "load-failed", G_CALLBACK(OnLoadFailed), this);
         g_signal_connect(m_view, "script-dialog", G_CALLBACK(OnScriptDialog), this);
+        g_signal_connect(m_view, "decide-policy", G_CALLBACK(OnDecidePolicy), this);
+        g_signal_connect(m_view, "context-menu", G_CALLBACK(OnContextMenu), this);
+        g_signal_connect(m_view, "create", G_CALLBACK(OnCreate), this);
     }
     ~WebKitView() override { Close(); }
 
@@ -126,6 +146,7 @@ public:
             return E_INVALIDARG;
         }
         m_loadFailed = false;
+        m_allowedPage = WithoutFragment(uri.c_str());
         webkit_web_view_load_uri(m_view, uri.c_str());
         return S_OK;
     }
@@ -157,6 +178,10 @@ private:
         ExecuteScriptCompletedHandler handler;
     };
 
+    void Log(const std::string& line) const {
+        if (m_log) m_log(line);
+    }
+
     static void OnLoadChanged(WebKitWebView*, WebKitLoadEvent event, gpointer data) {
         if (event != WEBKIT_LOAD_FINISHED) return;
         NoThrow([&] {
@@ -177,6 +202,38 @@ private:
         // Handled (and so not shown) while the engine's dialogs are off.
         return static_cast<WebKitView*>(data)->m_settings->ScriptDialogsEnabled() ? FALSE : TRUE;
     }
+
+    // Frames load only the page Navigate asked for: a link, a script, a form,
+    // a drop or the history cannot take the panel anywhere else, and no
+    // action opens a window.
+    static gboolean OnDecidePolicy(WebKitWebView*, WebKitPolicyDecision* decision, WebKitPolicyDecisionType type,
+                                   gpointer data) {
+        if (type == WEBKIT_POLICY_DECISION_TYPE_RESPONSE) return FALSE;  // the engine's default
+        auto* self = static_cast<WebKitView*>(data);
+        WebKitNavigationAction* action =
+            webkit_navigation_policy_decision_get_navigation_action(WEBKIT_NAVIGATION_POLICY_DECISION(decision));
+        const char* uri = webkit_uri_request_get_uri(webkit_navigation_action_get_request(action));
+        if (type == WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION && !self->m_allowedPage.empty() &&
+            WithoutFragment(uri) == self->m_allowedPage) {
+            webkit_policy_decision_use(decision);
+            return TRUE;
+        }
+        NoThrow([&] {
+            std::string shown = uri ? uri : "";
+            if (shown.size() > kLoggedUriLimit) shown.resize(kLoggedUriLimit);
+            self->Log("Web view: refused a navigation to " + shown);
+        });
+        webkit_policy_decision_ignore(decision);
+        return TRUE;
+    }
+
+    static gboolean OnContextMenu(WebKitWebView*, WebKitContextMenu*, GdkEvent*, WebKitHitTestResult*,
+                                  gpointer data) {
+        NoThrow([&] { static_cast<WebKitView*>(data)->Log("Web view: context menu suppressed"); });
+        return TRUE;
+    }
+
+    static GtkWidget* OnCreate(WebKitWebView*, WebKitNavigationAction*, gpointer) { return nullptr; }
 
     static void OnMessageDelivered(GObject* source, GAsyncResult* result, gpointer) {
         GError* error = nullptr;
@@ -226,12 +283,39 @@ private:
     std::vector<std::pair<EventRegistrationToken, NavigationCompletedHandler>> m_handlers;
     EventRegistrationToken m_lastToken = 0;
     bool m_loadFailed = false;
+    std::string m_allowedPage;  // the last page Navigate asked for, without fragment
 };
+
+// Whether WebKitGTK can run its web process sandbox here: its programs are
+// installed and bubblewrap can make a sandbox (it cannot where user or
+// mount namespaces are not allowed). Empty when it can; else why not.
+std::string SandboxUnavailableReason() {
+    for (const char* program : kSandboxPrograms) {
+        gchar* found = g_find_program_in_path(program);
+        if (!found) return std::string(program) + " is not installed";
+        g_free(found);
+    }
+    const gchar* argv[] = {"bwrap", "--ro-bind", "/", "/", "--unshare-all", "--die-with-parent", "true", nullptr};
+    gint status = 0;
+    GError* error = nullptr;
+    const bool ran = g_spawn_sync(nullptr, const_cast<gchar**>(argv), nullptr,
+                                  static_cast<GSpawnFlags>(G_SPAWN_SEARCH_PATH | G_SPAWN_STDOUT_TO_DEV_NULL |
+                                                           G_SPAWN_STDERR_TO_DEV_NULL),
+                                  nullptr, nullptr, nullptr, nullptr, &status, &error);
+    if (error) g_error_free(error);
+    if (!ran || !g_spawn_check_wait_status(status, nullptr)) return "bwrap cannot make a sandbox here";
+    return {};
+}
 
 class WebKitContext final : public EngineContext {
 public:
-    WebKitContext(const WebEngineHost& host, WebRuntimeLog log)
-        : m_host(host), m_log(std::move(log)), m_context(webkit_web_context_new()) {}
+    // `sandboxOff` says why the sandbox cannot run here; empty when it can.
+    WebKitContext(const WebEngineHost& host, WebRuntimeLog log, const std::string& sandboxOff)
+        : m_host(host), m_log(std::move(log)), m_context(webkit_web_context_new()) {
+        // Before the context starts its first web process, as WebKit requires.
+        webkit_web_context_set_sandbox_enabled(m_context.get(), sandboxOff.empty() ? TRUE : FALSE);
+        if (!sandboxOff.empty() && m_log) m_log("Web view: the web process sandbox is off (" + sandboxOff + ")");
+    }
 
     std::shared_ptr<EngineView> CreateView() override {
         GRef<WebKitSettings> settings(webkit_settings_new());
@@ -253,7 +337,7 @@ private:
 
 class WebKitEngine final : public WebEngine {
 public:
-    explicit WebKitEngine(const WebEngineHost& host) : m_host(host) {}
+    explicit WebKitEngine(const WebEngineHost& host) : m_host(host), m_sandboxOff(SandboxUnavailableReason()) {}
 
     std::string Version() const override {
         return std::to_string(webkit_get_major_version()) + "." + std::to_string(webkit_get_minor_version()) + "." +
@@ -261,11 +345,12 @@ public:
     }
 
     std::shared_ptr<EngineContext> CreateContext(WebRuntimeLog log) override {
-        return std::make_shared<WebKitContext>(m_host, std::move(log));
+        return std::make_shared<WebKitContext>(m_host, std::move(log), m_sandboxOff);
     }
 
 private:
     const WebEngineHost m_host;
+    const std::string m_sandboxOff;  // why the sandbox cannot run here; empty when it can
 };
 
 }  // namespace

@@ -224,6 +224,19 @@ TEST_F(MapPageHostTest, TheOtherMapButtonReloadsAndHoldsPositionsUntilTheNewPage
     EXPECT_TRUE(Messages().empty());
 }
 
+TEST_F(MapPageHostTest, NavigationCompletedIsRegisteredOncePerViewNotOncePerSwitch) {
+    auto controller = ShowMap();
+    controller->view->CompleteNavigation();
+    ASSERT_EQ(controller->view->HandlerCount(), 1u);
+    for (int i = 0; i < 3; ++i) {
+        host->OnBnClickedBaiduMap();
+        host->OnBnClickedGoogleMap();
+    }
+    EXPECT_EQ(controller->view->HandlerCount(), 1u);
+    controller->view->CompleteNavigation();
+    EXPECT_TRUE(host->IsNavigationCompleted());
+}
+
 TEST_F(MapPageHostTest, TheButtonOfThePageShownDoesNothingAtAll) {
     ShowMap();
     host->m_nMapPage = kGoogleMapPage;

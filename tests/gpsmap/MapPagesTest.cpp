@@ -111,6 +111,37 @@ TEST_F(MapPagesTest, TheWorldPageLoadsOfflineAndDrawsTheTrack) {
     EXPECT_EQ(Evaluate(view, "document.querySelectorAll('.leaflet-overlay-pane canvas').length > 0"), "true");
 }
 
+// Each page's policy lets images come from data: and refuses scripts that
+// are not its own files. (Remote hosts cannot be told apart offline: every
+// remote load fails here, allowed or not.)
+void ExpectOnlyItsOwnScripts(ICoreWebView2& view) {
+    ASSERT_EQ(Evaluate(view, "window.refused = []; window.loaded = {};"
+                             "document.addEventListener('securitypolicyviolation', function (e) {"
+                             " window.refused.push(e.effectiveDirective); });"
+                             "var i = document.createElement('img');"
+                             "i.onload = function () { window.loaded.img = true; };"
+                             "i.src = 'data:image/gif;base64,R0lGODlhAQABAIAAAAAAAP///yH5BAEAAAAALAAAAAABAAEAAAIBRAA7';"
+                             "document.body.appendChild(i);"
+                             "var s = document.createElement('script'); s.src = 'data:text/javascript,window.ran=1';"
+                             "document.body.appendChild(s); 1"),
+              "1");
+    EXPECT_TRUE(web::test::EvaluateUntil(view, "window.loaded.img === true", "true")) << "a data: image refused";
+    EXPECT_TRUE(web::test::EvaluateUntil(view, "window.refused.join()", "\"script-src-elem\"") ||
+                Evaluate(view, "window.refused.join()") == "\"script-src\"")
+        << Evaluate(view, "window.refused.join()");
+    EXPECT_EQ(Evaluate(view, "typeof window.ran"), "\"undefined\"");
+}
+
+TEST_F(MapPagesTest, TheWorldPageRunsOnlyItsOwnScripts) {
+    ShowPage(kGoogleMapPage);
+    ExpectOnlyItsOwnScripts(*host->WebView());
+}
+
+TEST_F(MapPagesTest, TheChinaPageRunsOnlyItsOwnScripts) {
+    ShowPage(kBaiduMapPage);
+    ExpectOnlyItsOwnScripts(*host->WebView());
+}
+
 TEST_F(MapPagesTest, TheChinaPageShiftsPositionsAsThePlayerDoes) {
     ShowPage(kBaiduMapPage);
     // Inside the box, on its edges, and outside it (left as they are).
