@@ -290,6 +290,7 @@ private:
 // installed and bubblewrap can make a sandbox (it cannot where user or
 // mount namespaces are not allowed). Empty when it can; else why not.
 std::string SandboxUnavailableReason() {
+    if (g_getenv("WEBKIT_DISABLE_SANDBOX_THIS_IS_DANGEROUS")) return "WEBKIT_DISABLE_SANDBOX_THIS_IS_DANGEROUS is set";
     for (const char* program : kSandboxPrograms) {
         gchar* found = g_find_program_in_path(program);
         if (!found) return std::string(program) + " is not installed";
