@@ -5,6 +5,8 @@
 // - a library's file name matches any frame in that library, symbols or not:
 //   the font stack's caches, the JavaScript engine's virtual machine and atom
 //   strings (the web view's page messages are parsed by it in this process),
+//   the GL driver's display tables made when GDK probes GL through libepoxy
+//   (their driver is unloaded by exit, so only epoxy's frames are named),
 //   and whatever the libraries' constructors allocate while the dynamic loader
 //   runs them (GLib's 16 KB at start-up): the loader's frames carry its file
 //   name even where glibc's detached symbols are not installed, when its own
@@ -28,7 +30,8 @@ extern "C" const char* __lsan_default_suppressions() {
            "leak:g_quark_from_string\n"
            "leak:g_quark_from_static_string\n"
            "leak:gst_update_registry\n"
-           "leak:libjavascriptcoregtk-4.1.so\n";
+           "leak:libjavascriptcoregtk-4.1.so\n"
+           "leak:libepoxy.so\n";
 }
 
 extern "C" const char* __asan_default_options();
