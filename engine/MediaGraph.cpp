@@ -12,6 +12,7 @@
 #include "platform/media/FilterGraphFactory.h"
 #include "platform/media/MediaLog.h"
 #include "platform/media/RunningObjectTable.h"
+#include "platform/os/RegularFile.h"
 
 using ostrel::media::GuardedRef;
 
@@ -106,6 +107,16 @@ int OpenMediaGraph(const char* path) {
     if (path == nullptr || ::strnlen(path, kPathFieldBytes) >= kPathFieldBytes) {
         return -1;
     }
+    // Only a regular file is played: a FIFO or a device swapped in for a
+    // listed clip would hold the worker in the graph's open for good.
+    ostrel::os::RegularFile file = ostrel::os::RegularFile::Open(path);
+    if (!file.IsOpen()) {
+        if (file.Error() == ostrel::os::RegularFile::ENOTREG)
+            Porting_Printf("Failed to render %s (not a regular file)\r\n", path);
+        else
+            Porting_Printf("Failed to render %s (error %d)\r\n", path, file.Error());
+        return -1;
+    }
     auto graph = MakeGraph();
     if (!graph) {
         Porting_Printf("Failed to create the media graph\r\n");
@@ -114,7 +125,13 @@ int OpenMediaGraph(const char* path) {
     s_graph.Set(graph);
     g_pGraphBuilder.Set(graph);
 
-    const HRESULT rendered = graph->RenderFile(path, nullptr);
+    // The graph opens the checked file through its descriptor's name, not the
+    // path, which may have become something else since. It opens its source
+    // once, for the first frame, and holds a descriptor of its own from then
+    // until it stops; a stopped graph is never run again (the next play opens
+    // anew), so ours is closed as soon as the render returns.
+    const HRESULT rendered = graph->RenderFile(file.ReopenPath().c_str(), nullptr);
+    file = {};
     if (FAILED(rendered)) {
         Porting_Printf("Failed to render %s (0x%08x)\r\n", path, static_cast<unsigned>(rendered));
         return FailOpen(graph);

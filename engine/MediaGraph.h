@@ -43,7 +43,9 @@ extern std::atomic<uint8_t> g_bGraphUp;
 // The running object table's cookie, 0 when not registered.
 extern std::atomic<uint32_t> g_dwRotCookie;
 
-// Builds the graph for a narrow (UTF-8) path of at most 255 bytes, draws its
+// Builds the graph for a narrow (UTF-8) path of at most 255 bytes that names
+// a regular file (through any symbolic links; anything else fails with a log
+// line before a graph is made, and is never opened for reading), draws its
 // video into g_hVideoWnd, routes its events to g_hNotifyWnd, registers it and
 // runs it. Returns 0 when it runs; -1 on any failure, with everything it
 // built torn down and every reference cleared. Waits for the first frame, so

@@ -22,7 +22,9 @@ protected:
     // Steps that open a recording and wait until it plays.
     std::vector<Step> Playing(CPlayerWindowProbe& window) {
         return {[&window] {
-                    char field[kQueuePathSize] = "/card/VIDEO/Front/clip.ts";
+                    // Only a regular file reaches the graph.
+                    WriteFile("clip.ts", "clip");
+                    char field[kQueuePathSize] = "clip.ts";
                     EXPECT_EQ(window.m_playerLogic.Send(CMD_OPEN_PLAY, field, kQueuePathSize), 0);
                     return true;
                 },

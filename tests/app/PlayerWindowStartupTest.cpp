@@ -233,7 +233,9 @@ TEST_F(PlayerWindowTest, ClosingJoinsTheWorkerBeforeTheGraphGoesAndReleasesThePi
     CPlayerWindowProbe window;
     Run(window, {[&] {
                      // A recording opened by the worker, so a graph is up at the close.
-                     char field[kQueuePathSize] = "/card/VIDEO/Front/clip.ts";
+                     // Only a regular file reaches the graph.
+                     WriteFile("clip.ts", "clip");
+                     char field[kQueuePathSize] = "clip.ts";
                      EXPECT_EQ(window.m_playerLogic.Send(CMD_OPEN_PLAY, field, kQueuePathSize), 0);
                      return true;
                  },

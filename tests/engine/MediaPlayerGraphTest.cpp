@@ -80,7 +80,9 @@ protected:
         HWND windows[2] = {m_window, m_window};
         ASSERT_EQ(m_logic.Init(windows), 0);
     }
+    // Only a regular file reaches the graph: the recording is made first.
     void SendOpen(const std::string& path) {
+        WriteFile(path, "clip");
         const auto field = PathField(path);
         ASSERT_EQ(m_logic.Send(CMD_OPEN_PLAY, field.data(), kQueuePathSize), 0);
     }
@@ -127,7 +129,7 @@ TEST_F(MediaPlayerGraphTest, CommandsDriveTheCurrentGraphAndNoticesReachTheNotif
 
     // An open tears the idle graph down and runs a new one; both of its
     // notices read the playing state.
-    SendOpen("/card/VIDEO/a.ts");
+    SendOpen("a.ts");
     ASSERT_TRUE(PumpUntilNotices(3));
     ASSERT_EQ(GraphCount(), 2u);
     EXPECT_TRUE(Graph(0)->shutdown.load());
@@ -151,7 +153,7 @@ TEST_F(MediaPlayerGraphTest, CommandsDriveTheCurrentGraphAndNoticesReachTheNotif
 
     // An end naming the graph that the last open replaced is stale; the
     // current graph's end ends it.
-    SendOpen("/card/VIDEO/b.ts");
+    SendOpen("b.ts");
     ASSERT_TRUE(PumpUntilNotices(8));
     const uint32_t stale = Graph(1)->Identity();
     const uint32_t current = Graph(2)->Identity();
@@ -183,7 +185,7 @@ TEST_F(MediaPlayerGraphTest, TheWindowsReadsSurviveFiveHundredOpensOnTheWorker) 
     };
     for (int sent = 0; sent < kOpens; sent += kBurst) {
         for (int i = 0; i < kBurst; ++i)
-            SendOpen("/card/VIDEO/clip" + std::to_string(sent + i) + ".ts");
+            SendOpen("clip" + std::to_string(sent + i) + ".ts");
         // Two notices for each successful open.
         ASSERT_TRUE(PumpUntilNotices(1 + 2 * static_cast<size_t>(sent + kBurst), poll)) << sent;
     }

@@ -5,6 +5,8 @@
 
 #include <atomic>
 #include <cstring>
+#include <functional>
+#include <string>
 #include <vector>
 
 #include "platform/media/Dib.h"
@@ -25,8 +27,18 @@ public:
     std::atomic<OAHWND> owner{0};
     std::atomic<OAHWND> notifyWindow{0};
 
+    // The path the graph was asked to render, and what the render does
+    // with it; RenderFile's thread only.
+    std::string renderedPath;
+    std::function<void(const char*)> onRender;
+
     HRESULT RenderFile(const char* path, const char*) override {
-        return path != nullptr ? renderResult : E_POINTER;
+        if (path == nullptr)
+            return E_POINTER;
+        renderedPath = path;
+        if (onRender)
+            onRender(path);
+        return renderResult;
     }
     HRESULT Run() override {
         ++runs;

@@ -4,7 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <atomic>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <thread>
@@ -24,6 +28,10 @@ class MediaGraphFakeTest : public LogDirTest {
 protected:
     void SetUp() override {
         LogDirTest::SetUp();
+        if (HasFatalFailure())
+            return;
+        // Only a regular file reaches the graph.
+        WriteFile("clip.ts", "clip");
         g_hNotifyWnd = kNotify;
         g_hVideoWnd = kVideo;
         SetFilterGraphFactoryForTesting([this]() -> std::shared_ptr<IFilterGraph> {
@@ -116,7 +124,57 @@ TEST_F(MediaGraphFakeTest, PathsWithoutATerminatorInTheFieldAreRefused) {
     EXPECT_EQ(-1, OpenMediaGraph(unterminated.c_str()));
     EXPECT_EQ(-1, OpenMediaGraph(nullptr));
     EXPECT_EQ(nullptr, last) << "no graph was made";
-    EXPECT_EQ(0, OpenMediaGraph(std::string(255, 'a').c_str()));
+    const std::string longest(255, 'a');
+    WriteFile(longest, "clip");
+    EXPECT_EQ(0, OpenMediaGraph(longest.c_str()));
+}
+
+// A listed clip swapped for a FIFO or a device must never reach the graph,
+// whose open of it would block the worker for good; a link to a clip plays.
+TEST_F(MediaGraphFakeTest, OnlyARegularFileReachesTheGraph) {
+    ASSERT_EQ(0, ::mkfifo("fifo.ts", 0600));
+    std::filesystem::create_directory("folder.ts");
+    std::filesystem::create_symlink("/dev/null", "device.ts");
+    std::filesystem::create_symlink("gone.ts", "dangling.ts");
+    std::filesystem::create_symlink("clip.ts", "link.ts");
+    const struct {
+        const char* path;
+        const char* line;  // empty: it opens
+    } cases[] = {
+        {"fifo.ts", "Failed to render fifo.ts (not a regular file)\r\n"},
+        {"folder.ts", "Failed to render folder.ts (not a regular file)\r\n"},
+        {"device.ts", "Failed to render device.ts (not a regular file)\r\n"},
+        {"/dev/null", "Failed to render /dev/null (not a regular file)\r\n"},
+        {"dangling.ts", "Failed to render dangling.ts (error 2)\r\n"},
+        {"link.ts", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path);
+        EnableLog();
+        Porting_ResetLogForTesting();
+        last = nullptr;
+        const bool opens = c.line[0] == '\0';
+        EXPECT_EQ(opens ? 0 : -1, OpenMediaGraph(c.path));
+        EXPECT_EQ(opens, last != nullptr) << "a graph is made only for a regular file";
+        EXPECT_EQ(c.line, Log());
+        CloseMediaGraph();
+    }
+}
+
+// The graph reads the file that was checked, not whatever the name holds by
+// the time it opens it.
+TEST_F(MediaGraphFakeTest, TheGraphReadsTheCheckedFileWhateverTheNameBecomes) {
+    SetFilterGraphFactoryForTesting([this]() -> std::shared_ptr<IFilterGraph> {
+        last = std::make_shared<CFakeFilterGraph>();
+        last->onRender = [](const char* path) {
+            ASSERT_EQ(0, ::unlink("clip.ts"));
+            ASSERT_EQ(0, ::mkfifo("clip.ts", 0600));
+            EXPECT_EQ("clip", ReadFile(path));
+        };
+        return last;
+    });
+    ASSERT_EQ(0, OpenMediaGraph("clip.ts"));
+    EXPECT_NE("clip.ts", last->renderedPath);
 }
 
 TEST_F(MediaGraphFakeTest, SnapshotWritesTheImageOfTheGraphKeptForIt) {
