@@ -36,7 +36,16 @@ BOOL CMyQuorvelApp::IsFirstInstance() {
     // the process ends, however it ends, so a crash never blocks a new start.
     if (!m_instance)
         m_instance = std::make_unique<ostrel::os::SingleInstance>(kInstanceName);
-    return m_instance->TryLock() ? TRUE : FALSE;
+    if (m_instance->TryLock())
+        return TRUE;
+    // Without a private folder for the lock (another local user may have
+    // taken its name), no running player can be told apart: start anyway,
+    // rather than let someone else keep the player from starting.
+    if (const std::string& why = m_instance->NoLockReason(); !why.empty()) {
+        Porting_Printf("Failed to make the single-instance lock (%s): starting without it\r\n", why.c_str());
+        return TRUE;
+    }
+    return FALSE;
 }
 
 BOOL CMyQuorvelApp::InitInstance() {

@@ -28,8 +28,10 @@ public:
     // thread (the closed graph's detach, its own end) runs while the layer
     // still runs posted work.
     int ExitInstance() override;
-    // TRUE for the first running instance. A lock that cannot be made
-    // counts as another instance (one line on stderr says why).
+    // TRUE for the first running instance, and for a start that finds no
+    // private folder to hold the lock in (it goes on without the guarantee,
+    // with a log line). A lock file that cannot be made counts as another
+    // instance (one line on stderr says why).
     BOOL IsFirstInstance();
 
     // The end of the player window's start-up: stores its handle and opens

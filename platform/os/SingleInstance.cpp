@@ -20,21 +20,59 @@ constexpr mode_t kPrivateFolderMode = 0700;
 constexpr mode_t kPrivateFileMode = 0600;
 constexpr int kListenBacklog = 8;
 
-// A folder we may keep private files in: a real folder (not a link to one),
-// ours, and closed to everyone else.
-bool IsPrivateFolder(const std::string& path) {
+std::string& FallbackParent() {
+    static std::string parent = "/tmp";
+    return parent;
+}
+
+// Empty when `path` is a folder we may keep private files in: a real folder
+// (not a link to one), ours, and closed to everyone else; else what it is.
+std::string FolderProblem(const std::string& path) {
     struct stat info {};
-    return lstat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode) && info.st_uid == geteuid() &&
-           (info.st_mode & (S_IRWXG | S_IRWXO)) == 0;
+    if (lstat(path.c_str(), &info) != 0)
+        return path + ": " + std::strerror(errno);
+    if (S_ISLNK(info.st_mode))
+        return path + " is a symbolic link";
+    if (!S_ISDIR(info.st_mode))
+        return path + " is not a folder";
+    if (info.st_uid != geteuid())
+        return path + " belongs to user " + std::to_string(info.st_uid);
+    if ((info.st_mode & (S_IRWXG | S_IRWXO)) != 0)
+        return path + " is open to other users";
+    return {};
 }
 
 // "/tmp/ostrel-<uid>", made 0700 when missing; empty when it is not a plain
-// folder of ours closed to others.
-std::string PrivateTmpDir() {
-    const std::string dir = "/tmp/ostrel-" + std::to_string(geteuid());
-    if (mkdir(dir.c_str(), kPrivateFolderMode) != 0 && errno != EEXIST)
+// folder of ours closed to others, with the reason in *why.
+std::string PrivateTmpDir(std::string* why = nullptr) {
+    const std::string dir = FallbackParent() + "/ostrel-" + std::to_string(geteuid());
+    if (mkdir(dir.c_str(), kPrivateFolderMode) != 0 && errno != EEXIST) {
+        if (why != nullptr)
+            *why = dir + ": " + std::strerror(errno);
         return {};
-    return IsPrivateFolder(dir) ? dir : std::string();
+    }
+    std::string problem = FolderProblem(dir);
+    if (problem.empty())
+        return dir;
+    if (why != nullptr)
+        *why = std::move(problem);
+    return {};
+}
+
+// $XDG_RUNTIME_DIR when it is private, else the folder under /tmp; empty with
+// the reasons in *why when neither is.
+std::string FindRuntimeDir(std::string* why) {
+    std::string runtimeProblem;
+    if (const char* runtime = std::getenv("XDG_RUNTIME_DIR"); runtime != nullptr && runtime[0] == '/') {
+        runtimeProblem = FolderProblem(runtime);
+        if (runtimeProblem.empty())
+            return runtime;
+    }
+    std::string tmpProblem;
+    std::string dir = PrivateTmpDir(&tmpProblem);
+    if (dir.empty() && why != nullptr)
+        *why = runtimeProblem.empty() ? tmpProblem : runtimeProblem + "; " + tmpProblem;
+    return dir;
 }
 
 bool FitsSocketAddress(const std::string& path) { return path.size() < sizeof(sockaddr_un::sun_path); }
@@ -69,13 +107,10 @@ void CloseFd(int& fd) {
 
 }  // namespace
 
-std::string RuntimeDir() {
-    if (const char* runtime = std::getenv("XDG_RUNTIME_DIR"); runtime != nullptr && runtime[0] == '/') {
-        struct stat info {};
-        if (lstat(runtime, &info) == 0 && S_ISDIR(info.st_mode) && info.st_uid == geteuid())
-            return runtime;
-    }
-    return PrivateTmpDir();
+std::string RuntimeDir() { return FindRuntimeDir(nullptr); }
+
+void SetFallbackParentForTesting(std::string parent) {
+    FallbackParent() = parent.empty() ? std::string("/tmp") : std::move(parent);
 }
 
 SingleInstance::SingleInstance(std::string name) : m_name(std::move(name)) {}
@@ -92,9 +127,12 @@ SingleInstance::~SingleInstance() {
 bool SingleInstance::TryLock() {
     if (m_lockFd >= 0)
         return true;
-    const std::string dir = RuntimeDir();
+    m_noLockReason.clear();
+    std::string why;
+    const std::string dir = FindRuntimeDir(&why);
     if (dir.empty()) {
-        std::fprintf(stderr, "ostrel: no private runtime folder for the single-instance lock\n");
+        m_noLockReason = "no private runtime folder: " + why;
+        std::fprintf(stderr, "ostrel: %s\n", m_noLockReason.c_str());
         return false;
     }
     const std::string path = dir + "/" + m_name + ".lock";

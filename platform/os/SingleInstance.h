@@ -5,10 +5,15 @@
 namespace ostrel::os {
 
 // The folder for the user's private runtime files: $XDG_RUNTIME_DIR when it
-// is an absolute path to a folder of ours, else "/tmp/ostrel-<uid>", made
-// 0700 when missing and refused when it is not a plain folder of ours with no
-// access for others. Empty when neither can be had. Any thread.
+// is an absolute path to a private folder, else "/tmp/ostrel-<uid>", made
+// 0700 when missing. A private folder is a plain folder (not a link) of ours
+// with no access for others; anything else, which another local user may
+// have put there, is refused. Empty when neither can be had. Any thread.
 std::string RuntimeDir();
+
+// Tests put the fallback folder under `parent` instead of /tmp; empty
+// returns to /tmp. Before any other call of this file.
+void SetFallbackParentForTesting(std::string parent);
 
 // One running program per user and name. The first start holds an flock()ed
 // lock file "<name>.lock" in RuntimeDir() for the life of the object (the
@@ -29,9 +34,17 @@ public:
     SingleInstance& operator=(const SingleInstance&) = delete;
 
     // True when this process now holds the lock: it is the first instance.
-    // False when another live process holds it, or when the lock cannot be
-    // made at all (one line on stderr says why): both count as a second start.
+    // False when another live process holds it, or when the lock file cannot
+    // be made or locked (one line on stderr says why): both count as a second
+    // start. False too when there is no private runtime folder to hold it in
+    // at all (NoLockReason() says why, and so does a line on stderr).
     bool TryLock();
+
+    // After TryLock returned false: why no private runtime folder could be
+    // had. Such a start cannot tell whether another runs (another local user
+    // may have taken the folder's name), so it may go on without the
+    // one-instance guarantee. Empty when the folder was there.
+    const std::string& NoLockReason() const { return m_noLockReason; }
 
     // First instance only: opens the socket that a second start connects to,
     // replacing one that a crashed instance left behind. Returns its
@@ -51,6 +64,7 @@ public:
 private:
     std::string m_name;
     std::string m_socketPath;
+    std::string m_noLockReason;
     int m_lockFd = -1;
     int m_listenFd = -1;
 };

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <poll.h>
 #include <spawn.h>
 #include <sys/stat.h>
@@ -200,6 +201,109 @@ TEST_F(SingleInstanceTest, TheRuntimeFolderIsPrivate) {
     ASSERT_EQ(lstat(fallback.c_str(), &info), 0);
     EXPECT_TRUE(S_ISDIR(info.st_mode));
     EXPECT_EQ(info.st_mode & 077, 0u);
+}
+
+// Folders another local user could have put in place of ours. Without a
+// private folder no lock is taken, and the start is told why, so it can go
+// on without the guarantee; $XDG_RUNTIME_DIR is held to the same test and
+// left for the fallback folder when it fails it.
+class RuntimeFolderTest : public SingleInstanceTest {
+protected:
+    void SetUp() override {
+        SingleInstanceTest::SetUp();
+        ostrel::os::SetFallbackParentForTesting(m_dir.string());
+        m_fallback = m_dir / ("ostrel-" + std::to_string(geteuid()));
+        m_other = m_dir / "elsewhere";
+        fs::create_directory(m_other);
+        fs::permissions(m_other, fs::perms::owner_all, fs::perm_options::replace);
+    }
+    void TearDown() override {
+        ostrel::os::SetFallbackParentForTesting({});
+        SingleInstanceTest::TearDown();
+    }
+    // Puts `kind` at `path`: "missing", "private", "open" (0755), "foreign"
+    // (another user's 0700 folder), "link" (to a private folder) or "file".
+    void Make(const fs::path& path, const std::string& kind) const {
+        if (kind == "missing")
+            return;
+        if (kind == "link") {
+            fs::create_directory_symlink(m_other, path);
+            return;
+        }
+        if (kind == "file") {
+            fs::create_directory(path.parent_path());
+            ASSERT_EQ(0, ::close(::open(path.c_str(), O_CREAT | O_WRONLY, 0600)));
+            return;
+        }
+        fs::create_directory(path);
+        fs::permissions(path, kind == "open" ? fs::perms(0755) : fs::perms::owner_all, fs::perm_options::replace);
+        if (kind == "foreign") {
+            ASSERT_EQ(0, ::chown(path.c_str(), kOtherUser, kOtherUser));
+        }
+    }
+    static constexpr uid_t kOtherUser = 4242;
+    fs::path m_fallback;
+    fs::path m_other;
+};
+
+TEST_F(RuntimeFolderTest, OnlyAPrivateFolderOfOursHoldsTheLock) {
+    const struct {
+        const char* runtime;   // $XDG_RUNTIME_DIR: "unset" or a kind for Make
+        const char* fallback;  // what is at the fallback folder's name
+        const char* lockedIn;  // "runtime", "fallback" or "" (no lock at all)
+    } cases[] = {
+        {"unset", "missing", "fallback"},
+        {"unset", "private", "fallback"},
+        {"unset", "foreign", ""},
+        {"unset", "open", ""},
+        {"unset", "link", ""},
+        {"unset", "file", ""},
+        {"private", "foreign", "runtime"},
+        {"foreign", "missing", "fallback"},
+        {"open", "missing", "fallback"},
+        {"link", "missing", "fallback"},
+        {"file", "missing", "fallback"},
+        {"open", "foreign", ""},
+    };
+    for (const auto& c : cases) {
+        const std::string trace = std::string("runtime ") + c.runtime + ", fallback " + c.fallback;
+        SCOPED_TRACE(trace);
+        if ((std::string(c.runtime) == "foreign" || std::string(c.fallback) == "foreign") && geteuid() != 0) {
+            std::printf("skipped (%s): only root can give a folder to another user\n", trace.c_str());
+            continue;
+        }
+        const fs::path runtime = m_dir / "runtime";
+        fs::remove_all(runtime);
+        fs::remove_all(m_fallback);
+        ASSERT_NO_FATAL_FAILURE(Make(runtime, c.runtime));
+        ASSERT_NO_FATAL_FAILURE(Make(m_fallback, c.fallback));
+        if (std::string(c.runtime) == "unset")
+            unsetenv("XDG_RUNTIME_DIR");
+        else
+            setenv("XDG_RUNTIME_DIR", runtime.c_str(), 1);
+
+        SingleInstance instance(kName);
+        testing::internal::CaptureStderr();
+        const bool locked = instance.TryLock();
+        const std::string said = testing::internal::GetCapturedStderr();
+        const std::string where = c.lockedIn;
+        EXPECT_EQ(!where.empty(), locked);
+        if (where.empty()) {
+            EXPECT_NE(instance.NoLockReason().find(m_fallback.string()), std::string::npos)
+                << instance.NoLockReason();
+            EXPECT_NE(said.find(instance.NoLockReason()), std::string::npos) << said;
+            EXPECT_EQ(instance.Listen(), -1);
+            EXPECT_FALSE(fs::exists(m_other / (std::string(kName) + ".lock"))) << "nothing made through a link";
+        } else {
+            EXPECT_TRUE(instance.NoLockReason().empty());
+            EXPECT_TRUE(fs::exists((where == "runtime" ? runtime : m_fallback) / (std::string(kName) + ".lock")));
+        }
+        if (std::string(c.fallback) == "missing" && where == "fallback") {
+            struct stat info {};
+            ASSERT_EQ(lstat(m_fallback.c_str(), &info), 0);
+            EXPECT_EQ(info.st_mode & 0777, 0700u) << "the fallback folder is made private";
+        }
+    }
 }
 
 }  // namespace
