@@ -7,6 +7,9 @@
 #include <array>
 #include <cerrno>
 #include <cstdio>
+#include <random>
+#include <string>
+#include <utility>
 
 #include "engine/DebugLog.h"
 #include "platform/media/Dib.h"
@@ -14,7 +17,25 @@
 namespace {
 
 constexpr mode_t kFolderMode = 0755;
-constexpr mode_t kFileMode = 0644;
+// As for any new file: the kernel takes the user's umask (and the folder's
+// default ACL) off this.
+constexpr mode_t kNewFileMode = 0666;
+constexpr int kTempNameTries = 100;
+constexpr int kTempSuffixLength = 8;
+
+// A short, hidden name in path's folder: the chosen name may already be as
+// long as a name can be, so nothing is appended to it.
+std::string TempNameBeside(const std::string& path) {
+    static constexpr char kLetters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+    thread_local std::mt19937 random{std::random_device{}()};
+    std::uniform_int_distribution<size_t> pick(0, sizeof kLetters - 2);
+    const size_t slash = path.rfind('/');
+    std::string name = slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
+    name += ".snapshot-";
+    for (int i = 0; i < kTempSuffixLength; ++i)
+        name += kLetters[pick(random)];
+    return name;
+}
 
 class CPosixSnapshotFileSystem final : public ISnapshotFileSystem {
 public:
@@ -24,14 +45,17 @@ public:
     }
     bool MakeDirectory(const std::string& path) override { return ::mkdir(path.c_str(), kFolderMode) == 0; }
     int CreateTemp(const std::string& path, std::string* tempPath) override {
-        // mkstemp makes the file 0600; a snapshot is an ordinary file.
-        std::string pattern = path + ".XXXXXX";
-        const int fd = ::mkstemp(pattern.data());
-        if (fd >= 0) {
-            ::fchmod(fd, kFileMode);
-            *tempPath = pattern;
+        for (int i = 0; i < kTempNameTries; ++i) {
+            std::string name = TempNameBeside(path);
+            const int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, kNewFileMode);
+            if (fd >= 0) {
+                *tempPath = std::move(name);
+                return fd;
+            }
+            if (errno != EEXIST)
+                return -1;
         }
-        return fd;
+        return -1;
     }
     ssize_t Write(int fd, const void* data, size_t size) override { return ::write(fd, data, size); }
     bool Sync(int fd) override { return ::fsync(fd) == 0; }

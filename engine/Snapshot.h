@@ -2,8 +2,10 @@
 
 // Writing a snapshot BMP: the 14-byte file header, then the packed DIB.
 //
-// The file is written beside its final name and renamed over it only when
-// every byte is on the disk, so a failed write (disk full, card pulled)
+// The file is written under a short temporary name in the same folder (a
+// chosen name may be as long as a name can be) and renamed over its final
+// name only when every byte is on the disk; its mode follows the umask, as
+// any new file's does. So a failed write (disk full, card pulled)
 // leaves neither a partial file nor a damaged older one. Any thread.
 
 #include <sys/types.h>
@@ -19,8 +21,8 @@ public:
     virtual bool IsDirectory(const std::string& path) = 0;
     // Creates one folder level; errno on failure.
     virtual bool MakeDirectory(const std::string& path) = 0;
-    // A new file for writing beside path; its name goes into *tempPath.
-    // -1 and errno on failure.
+    // A new file for writing in path's folder, under a name of its own that
+    // goes into *tempPath. -1 and errno on failure.
     virtual int CreateTemp(const std::string& path, std::string* tempPath) = 0;
     virtual ssize_t Write(int fd, const void* data, size_t size) = 0;
     virtual bool Sync(int fd) = 0;

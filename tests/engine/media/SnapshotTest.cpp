@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
@@ -100,8 +102,52 @@ TEST_F(SnapshotTest, WritesTheFileHeaderThenTheDibAndReplacesAnOlderFile) {
     EXPECT_EQ("BM", file.substr(0, 2));
     EXPECT_EQ(0, std::memcmp(file.data() + 14, dib.data(), dib.size()));
     EXPECT_EQ(1u, std::distance(std::filesystem::directory_iterator(m_dir), {}) - 1) << "no temporary file left";
-    EXPECT_EQ(0644u, static_cast<unsigned>(std::filesystem::status(m_dir / "shot.bmp").permissions() &
-                                            std::filesystem::perms::all));
+}
+
+mode_t ModeOf(const std::filesystem::path& path) {
+    struct stat info {};
+    return ::stat(path.c_str(), &info) == 0 ? info.st_mode & 07777 : 0;
+}
+
+// A snapshot is a new file like any other: its mode follows the umask.
+TEST_F(SnapshotTest, TheFileModeFollowsTheUmask) {
+    const auto dib = MakeDib(2, 2);
+    const mode_t saved = ::umask(0);
+    const struct {
+        mode_t umask;
+        mode_t mode;
+    } cases[] = {{022, 0644}, {077, 0600}, {002, 0664}, {027, 0640}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.umask);
+        ::umask(c.umask);
+        ASSERT_EQ(0, WriteSnapshotFile("shot.bmp", dib.data(), dib.size()));
+        EXPECT_EQ(c.mode, ModeOf(m_dir / "shot.bmp"));
+    }
+    ::umask(saved);
+}
+
+// A chosen name may be as long as the file system allows: the temporary file
+// needs no room after it.
+TEST_F(SnapshotTest, NamesUpToTheLongestAFolderTakesAreSaved) {
+    const auto dib = MakeDib(2, 2);
+    const struct {
+        size_t length;
+        bool saved;
+    } cases[] = {{248, true}, {249, true}, {254, true}, {255, true}, {256, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.length);
+        EnableLog();
+        Porting_ResetLogForTesting();
+        const std::string name = std::string(c.length - 4, 'n') + ".bmp";
+        EXPECT_EQ(c.saved ? 0 : -1, WriteSnapshotFile(name.c_str(), dib.data(), dib.size()));
+        std::error_code tooLong;
+        EXPECT_EQ(c.saved, std::filesystem::exists(m_dir / name, tooLong));
+        EXPECT_EQ(c.saved ? "" : "Failed to snapshot(" + std::to_string(ENAMETOOLONG) + ")!!!", Log());
+        EXPECT_EQ(c.saved ? 2 : 1, std::distance(std::filesystem::directory_iterator(m_dir), {}))
+            << "the log, the snapshot and no temporary file";
+        if (c.saved)
+            std::filesystem::remove(m_dir / name);
+    }
 }
 
 TEST_F(SnapshotTest, CreatesAMissingFolderOneLevelDeepOnly) {
