@@ -27,14 +27,17 @@ bool g_runStarted = false;
 // appended to. O_NONBLOCK keeps a FIFO of that name from blocking the caller.
 // Only a regular file with one name is taken, and never through a symbolic
 // link: a log name linked to another file the user can write would have that
-// file emptied and filled with the trace. So the file is opened without
-// truncating, checked, and only then emptied.
+// file emptied and filled with the trace. Nor is another user's file taken,
+// however open its mode: in a shared folder someone else's "logfile.txt"
+// would collect this user's card paths. The log then stays off; the program
+// never makes the file itself, so it cannot start one of its own either. So
+// the file is opened without truncating, checked, and only then emptied.
 void OpenLogLocked() {
     const int fd = ::open(kLogPath, O_WRONLY | O_APPEND | O_CLOEXEC | O_NOCTTY | O_NONBLOCK | O_NOFOLLOW);
     if (fd < 0)
         return;
     struct stat st {};
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_nlink != 1 ||
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_nlink != 1 || st.st_uid != ::geteuid() ||
         (!g_runStarted && ::ftruncate(fd, 0) != 0)) {
         ::close(fd);
         return;

@@ -3,8 +3,9 @@
 // The debug log shared by every module: lines go to "./logfile.txt" in the
 // current directory, but only while that file exists. The program never
 // creates it; the user switches logging on by creating it and off by removing
-// it. The first line of a run empties the file. Only a regular file with a
-// single name is written: a symbolic or hard link in its place is left alone.
+// it. The first line of a run empties the file. Only a regular file of the
+// user's with a single name is written: a symbolic or hard link in its place,
+// or another user's file, is left alone (and nothing is logged).
 
 #define OSTREL_PRINTF_FORMAT(fmtIndex, firstArg) __attribute__((format(printf, fmtIndex, firstArg)))
 

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <sstream>
@@ -101,6 +102,44 @@ TEST_F(DebugLogTest, ALinkInThePlaceOfTheFileIsNeverWrittenThrough) {
     WriteFile("logfile.txt", "old run\n");
     Porting_Printf("logged\n");
     EXPECT_EQ(Log(), "logged\n");
+}
+
+// Started from a shared folder where someone else made a "logfile.txt" that
+// everybody may write: the trace, with the user's card paths, must not go
+// into their file, whatever its mode or the folder's.
+TEST_F(DebugLogTest, OnlyAFileOfTheUsersIsWritten) {
+    constexpr uid_t kOtherUser = 4242;
+    const struct {
+        bool ours;
+        mode_t mode;
+        mode_t folderMode;
+    } cases[] = {
+        {true, 0644, 0700},
+        {true, 0666, 01777},
+        {false, 0666, 0700},
+        {false, 0666, 01777},  // a shared sticky folder such as /tmp
+        {false, 0600, 01777},
+    };
+    for (const auto& c : cases) {
+        const std::string trace = std::string(c.ours ? "ours" : "another user's") + ", mode " +
+                                  std::to_string(c.mode) + ", folder " + std::to_string(c.folderMode);
+        SCOPED_TRACE(trace);
+        if (!c.ours && ::geteuid() != 0) {
+            std::printf("skipped (%s): only root can give a file to another user\n", trace.c_str());
+            continue;
+        }
+        Porting_ResetLogForTesting();
+        std::filesystem::remove("logfile.txt");
+        WriteFile("logfile.txt", "their notes\n");
+        ASSERT_EQ(::chmod("logfile.txt", c.mode), 0);
+        ASSERT_EQ(::chmod(".", c.folderMode), 0);
+        if (!c.ours) {
+            ASSERT_EQ(::chown("logfile.txt", kOtherUser, kOtherUser), 0);
+        }
+        EXPECT_EQ(Porting_Printf("/card/DCIM/VIDEO/clip.ts\n"), 0);
+        EXPECT_EQ(Log(), c.ours ? "/card/DCIM/VIDEO/clip.ts\n" : "their notes\n");
+        ASSERT_EQ(::chmod(".", 0700), 0);
+    }
 }
 
 TEST_F(DebugLogTest, LinesFromManyThreadsNeverInterleave) {
