@@ -6,6 +6,7 @@
 #include "app/DialogPlaybackWindow.h"
 #include "app/MyQuorvelDlg.h"
 #include "app/RecordingScan.h"
+#include "engine/DebugLog.h"
 #include "platform/ui/core/CWinApp.h"
 #include "platform/ui/core/WinApi.h"
 #include "platform/ui/dialogs/Shell.h"
@@ -42,8 +43,10 @@ void CMyQuorvelDlg::OnBnClickedOpenFolder() {
     LoadFolder(path);
     if (!haveAllocator)
         return;
-    if (CWinApp* app = AfxGetApp())
-        app->WriteProfileString(kProfileSection, kProfileFolderKey, path);
+    // The folder plays all the same; only the next start will not know it.
+    CWinApp* app = AfxGetApp();
+    if (app != nullptr && !app->WriteProfileString(kProfileSection, kProfileFolderKey, path))
+        Porting_Printf("Failed to save the folder %s in the profile\r\n", path);
     RememberFolderDrive(path);
 }
 

@@ -25,6 +25,8 @@ public:
     static RegularFile Open(const std::string& path);
 
     bool IsOpen() const { return m_fd >= 0; }
+    // The descriptor, open for reading; -1 when closed. The object keeps it.
+    int Descriptor() const { return m_fd; }
     int Error() const { return m_error; }
     // A name that opens this very file again, whatever has become of the
     // path it was opened by: "/proc/self/fd/<descriptor>". Empty when closed.

@@ -74,6 +74,7 @@ public:
     using CMyQuorvelDlg::m_strFolderOnDrive;
     using CMyQuorvelDlg::m_szFolderDrive;
     using CMyQuorvelDlg::m_vecRecordings;
+    using CMyQuorvelDlg::OnBnClickedOpenFolder;
     using CMyQuorvelDlg::PushGpsToMap;
     using CMyQuorvelDlg::m_videoFrame;
     using CMyQuorvelDlg::RememberFolderDrive;

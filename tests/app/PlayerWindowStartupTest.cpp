@@ -2,7 +2,10 @@
 // the controls where the layout puts them and in their first state, the
 // engine started, the redraw timer, and the saved folder; then its close.
 
+#include <sys/stat.h>
+
 #include <algorithm>
+#include <filesystem>
 
 #include "app/MyQuorvelApp.h"
 #include "app/Resource.h"
@@ -225,6 +228,39 @@ TEST_F(PlayerWindowTest, TheSavedFolderIsKeptWholeWithTheMountPointItLiesOn) {
         EXPECT_EQ(window.m_strFolderOnDrive, folder.string());
         EXPECT_EQ(window.m_szFolderDrive, os::MountPointOf(m_dir.string()));
         EXPECT_FALSE(window.m_szFolderDrive.empty());
+        return true;
+    }});
+}
+
+// A profile kept as a link (dotfile managers keep them so) remembers the
+// chosen folder through the link; a profile that cannot be saved leaves a
+// line in the debug log.
+TEST_F(PlayerWindowTest, TheChosenFolderIsSavedThroughALinkedProfileOrTheFailureIsLogged) {
+    const std::filesystem::path profile = ui::ProfilePath();
+    const std::filesystem::path target = m_dir / "dotfiles.ini";
+    const std::filesystem::path fifo = m_dir / "fifo.ini";
+    const std::filesystem::path card = m_dir / "card";
+    std::filesystem::create_directories(card);
+    WriteFile(target.string(), "");
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    std::filesystem::create_symlink(target, profile);
+    auto& dialogs = ui::UseScriptedShellDialogs();
+    dialogs.AnswerFolder(card.string());
+    dialogs.AnswerFolder(card.string());
+    const std::string failure = "Failed to save the folder " + card.string() + " in the profile\r\n";
+
+    CPlayerWindowProbe window;
+    Run(window, {[&] {
+        window.OnBnClickedOpenFolder();
+        EXPECT_TRUE(std::filesystem::is_symlink(profile)) << "the link stays a link";
+        EXPECT_EQ(ui::ReadProfileString(target.string(), "Save", "Path", ""), card.string());
+        EXPECT_EQ(Log().find(failure), std::string::npos);
+
+        std::filesystem::remove(profile);
+        std::filesystem::create_symlink(fifo, profile);
+        window.OnBnClickedOpenFolder();
+        EXPECT_NE(Log().find(failure), std::string::npos) << Log();
+        EXPECT_EQ(window.m_strFolderOnDrive, card.string()) << "the folder is loaded all the same";
         return true;
     }});
 }

@@ -8,8 +8,10 @@
 
 #include <cerrno>
 #include <climits>
+#include <cstdlib>
 #include <cstring>
 
+#include "platform/os/RegularFile.h"
 #include "platform/ui/core/CWinApp.h"
 
 namespace ostrel::ui {
@@ -65,17 +67,37 @@ bool ReadBounded(int fd, std::string* bytes) {
     }
 }
 
+bool IsSymbolicLink(const std::string& path) {
+    struct stat st {};
+    return ::lstat(path.c_str(), &st) == 0 && S_ISLNK(st.st_mode);
+}
+
+// The file the profile is kept in: the path itself, or, when the path is a
+// symbolic link (dotfile managers keep profiles so), the file it finally
+// names, so that a save replaces that file and the link stays. Empty when a
+// link leads nowhere.
+std::string ProfileFile(const std::string& path) {
+    if (!IsSymbolicLink(path)) return path;
+    char* real = ::realpath(path.c_str(), nullptr);
+    if (!real) return {};
+    std::string file = real;
+    std::free(real);
+    return file;
+}
+
 // Loads the file if it is there and sane; false only when it exists and cannot be read.
-// The file is opened once and checked through that descriptor: a check by name
-// followed by an open by name could meet a FIFO swapped in between and block
-// the UI thread. A symbolic link in its place is not followed.
+// The file is checked through its own descriptor, which never opens a FIFO or
+// a device: a check by name followed by an open by name could meet a FIFO
+// swapped in between and block the UI thread. A symbolic link is followed
+// only to a regular file of the user's; a link that leads nowhere is not
+// taken for a missing profile, so no save makes a file at its far end.
 bool Load(KeyFile& kf, const std::string& path) {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NOFOLLOW | O_NONBLOCK);
-    if (fd < 0) return errno == ENOENT;  // no file yet: empty profile
+    const ostrel::os::RegularFile file = ostrel::os::RegularFile::Open(path);
+    if (!file.IsOpen()) return file.Error() == ENOENT && !IsSymbolicLink(path);  // no file yet: empty profile
+    struct stat st {};
+    if (IsSymbolicLink(path) && (::fstat(file.Descriptor(), &st) != 0 || st.st_uid != ::geteuid())) return false;
     std::string bytes;
-    const bool read = ReadBounded(fd, &bytes);
-    ::close(fd);
-    if (!read) return false;
+    if (!ReadBounded(file.Descriptor(), &bytes)) return false;
     GError* error = nullptr;
     const gboolean ok =
         g_key_file_load_from_data(kf.file, bytes.data(), bytes.size(), G_KEY_FILE_KEEP_COMMENTS, &error);
@@ -118,11 +140,15 @@ bool WriteProfileStringTo(const std::string& path, const char* section, const ch
     if (!key) g_key_file_remove_group(kf.file, section, nullptr);
     else if (!value) g_key_file_remove_key(kf.file, section, key, nullptr);
     else g_key_file_set_string(kf.file, section, key, value);
-    gchar* dir = g_path_get_dirname(path.c_str());
+    // The key file writes a new file beside the one it replaces and renames it
+    // over that one, which would put a plain file in a link's place.
+    const std::string file = ProfileFile(path);
+    if (file.empty()) return false;
+    gchar* dir = g_path_get_dirname(file.c_str());
     g_mkdir_with_parents(dir, kConfigDirMode);
     g_free(dir);
     GError* error = nullptr;
-    const gboolean ok = g_key_file_save_to_file(kf.file, path.c_str(), &error);
+    const gboolean ok = g_key_file_save_to_file(kf.file, file.c_str(), &error);
     if (error) g_error_free(error);
     return ok;
 }

@@ -6,7 +6,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstdio>
+#include <filesystem>
 #include <fstream>
+#include <functional>
 #include <string>
 
 #include "platform/ui/dialogs/Locale.h"
@@ -116,24 +119,75 @@ TEST_F(Profile, ABrokenOrHugeFileReadsAsDefaultAndIsNotOverwritten) {
     EXPECT_EQ(ReadProfileString(path, "Save", "Path", "d"), "d");
 }
 
-// Neither read nor replaced: a FIFO (which must not block the UI thread; the
-// CTest time-out is the watchdog) and a symbolic link to a file the user can
-// write.
-TEST_F(Profile, AFifoOrALinkInItsPlaceReadsAsDefaultAndIsNotReplaced) {
-    ASSERT_TRUE(WriteProfileStringTo(path, "Save", "Path", "x"));
-    const std::string target = m_dir + "/sub/target.ini";
-    ASSERT_EQ(g_rename(path.c_str(), target.c_str()), 0);
+// What may stand at the profile's name. A link to a regular file of the
+// user's is read and saved through (the link stays a link, its target is
+// replaced in its own folder); anything else reads as the default, is never
+// opened (a FIFO must not block the UI thread; the CTest time-out is the
+// watchdog) and is left as it was.
+TEST_F(Profile, OnlyARegularFileOfTheUsersIsReadAndSavedAndALinkIsFollowedToOne) {
+    constexpr uid_t kOtherUser = 4242;
+    const std::string sub = m_dir + "/sub";
+    const std::string target = m_dir + "/dotfiles/player.ini";
+    const std::string fifo = m_dir + "/dotfiles/fifo";
+    const struct {
+        const char* name;
+        std::function<void()> make;
+        bool followed;
+    } cases[] = {
+        {"a plain file", [&] { g_file_set_contents(path.c_str(), "[Save]\nPath=x\n", -1, nullptr); }, true},
+        {"a link to the user's file", [&] { ASSERT_EQ(::symlink(target.c_str(), path.c_str()), 0); }, true},
+        {"a relative link through another link",
+         [&] {
+             ASSERT_EQ(::symlink("../dotfiles/player.ini", (sub + "/middle.ini").c_str()), 0);
+             ASSERT_EQ(::symlink("middle.ini", path.c_str()), 0);
+         },
+         true},
+        {"a FIFO", [&] { ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0); }, false},
+        {"a link to a FIFO",
+         [&] {
+             ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+             ASSERT_EQ(::symlink(fifo.c_str(), path.c_str()), 0);
+         },
+         false},
+        {"a link to a device", [&] { ASSERT_EQ(::symlink("/dev/null", path.c_str()), 0); }, false},
+        {"a link to nothing", [&] { ASSERT_EQ(::symlink((m_dir + "/gone.ini").c_str(), path.c_str()), 0); }, false},
+        {"a link to another user's file",
+         [&] {
+             ASSERT_EQ(::chown(target.c_str(), kOtherUser, kOtherUser), 0);
+             ASSERT_EQ(::symlink(target.c_str(), path.c_str()), 0);
+         },
+         false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (std::string(c.name) == "a link to another user's file" && ::geteuid() != 0) {
+            std::printf("skipped (%s): only root can give a file to another user\n", c.name);
+            continue;
+        }
+        for (const std::string& dir : {sub, m_dir + "/dotfiles"}) {
+            std::filesystem::remove_all(dir);
+            ASSERT_EQ(g_mkdir(dir.c_str(), 0700), 0);
+        }
+        ASSERT_TRUE(g_file_set_contents(target.c_str(), "[Save]\nPath=x\n", -1, nullptr));
+        ASSERT_NO_FATAL_FAILURE(c.make());
+        GStatBuf before;
+        ASSERT_EQ(::lstat(path.c_str(), &before), 0);
 
-    ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0);
-    EXPECT_EQ(ReadProfileString(path, "Save", "Path", "d"), "d");
-    EXPECT_FALSE(WriteProfileStringTo(path, "Save", "Path", "y"));
-    g_remove(path.c_str());
-
-    ASSERT_EQ(::symlink(target.c_str(), path.c_str()), 0);
-    EXPECT_EQ(ReadProfileString(path, "Save", "Path", "d"), "d");
-    EXPECT_FALSE(WriteProfileStringTo(path, "Save", "Path", "y"));
-    EXPECT_EQ(ReadProfileString(target, "Save", "Path", "d"), "x") << "the link's target is left as it was";
-    g_remove(target.c_str());
+        EXPECT_EQ(ReadProfileString(path, "Save", "Path", "d"), c.followed ? "x" : "d");
+        EXPECT_EQ(WriteProfileStringTo(path, "Save", "Path", "y"), c.followed);
+        EXPECT_EQ(ReadProfileString(path, "Save", "Path", "d"), c.followed ? "y" : "d");
+        GStatBuf after;
+        ASSERT_EQ(::lstat(path.c_str(), &after), 0);
+        EXPECT_EQ(after.st_mode & S_IFMT, before.st_mode & S_IFMT) << "what stands at the name stays";
+        const bool throughLink = c.followed && S_ISLNK(before.st_mode);
+        EXPECT_EQ(ReadProfileString(target, "Save", "Path", "d"), throughLink ? "y" : "x");
+        for (const auto& entry : std::filesystem::directory_iterator(m_dir + "/dotfiles")) {
+            const std::string name = entry.path().filename().string();
+            EXPECT_TRUE(name == "player.ini" || name == "fifo") << "nothing else made: " << name;
+        }
+    }
+    std::filesystem::remove_all(m_dir + "/dotfiles");
+    std::filesystem::remove_all(sub);
 }
 
 TEST(ProfileLocation, IsNamedAfterTheExecutableUnderTheConfigHome) {
