@@ -99,7 +99,6 @@ protected:
     // The recordings folder and list.
     void OnBnClickedOpenFolder();
     void LoadFolder(const std::string& strFolder);
-    void ScanFolder(const std::string& strFolder);
     // The folder dialog's callback: opens at the folder last chosen.
     static int BrowseFolderCallback(HWND hwnd, UINT uMsg, LPARAM lParam, LPARAM lpData);
     // Remembers the volume a recordings folder lies on, for device changes.

@@ -5,7 +5,6 @@
 
 #include "app/DialogPlaybackWindow.h"
 #include "app/MyQuorvelDlg.h"
-#include "app/RecordingScan.h"
 #include "engine/DebugLog.h"
 #include "platform/ui/core/CWinApp.h"
 #include "platform/ui/core/WinApi.h"
@@ -63,10 +62,6 @@ int CMyQuorvelDlg::BrowseFolderCallback(HWND hwnd, UINT uMsg, LPARAM, LPARAM) {
 
 void CMyQuorvelDlg::LoadFolder(const std::string& strFolder) {
     CDialogPlaybackWindow(*this).Handlers().LoadFolder(strFolder);
-}
-
-void CMyQuorvelDlg::ScanFolder(const std::string& strFolder) {
-    ScanRecordingFolder(strFolder, m_vecRecordings);
 }
 
 bool CMyQuorvelDlg::GetRecordingPath(void* pContext, int nRow, std::string* pText) {
