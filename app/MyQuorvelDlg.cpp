@@ -149,8 +149,6 @@ BOOL CMyQuorvelDlg::OnInitDialog() {
     filter.dbcc_classguid = kUsbDeviceInterface;
     RegisterDeviceNotificationW(m_hWnd, &filter, DEVICE_NOTIFY_WINDOW_HANDLE);
 
-    m_bToggledWhilePlaying = FALSE;
-
     // Decoding comes from the installed GStreamer plugins, nothing to
     // register: say which of those the recordings need are missing.
     for (const ostrel::media::RequiredElement& missing : ostrel::media::MissingElements())

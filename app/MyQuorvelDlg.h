@@ -18,7 +18,6 @@
 #include "app/WindowLayout.h"
 #include "engine/MediaPlayerGraph.h"
 #include "engine/TamrikPlayerLogic.h"
-#include "gpsmap/GPSLogFile.h"
 #include "gpsmap/GpsTypes.h"
 #include "gpsmap/MapPageHost.h"
 #include "gpsmap/MapPanelWindow.h"
@@ -33,9 +32,7 @@
 #include "skin/SkinListCtrl.h"
 #include "skin/StaticFader.h"
 
-class CDialogPlaybackWindow;
-
-class CMyQuorvelDlg : public CDialog, private MapPanelWindow {
+class CMyQuorvelDlg : public CDialog, private MapPanelWindow, private IPlaybackWindow {
 public:
     // The parent is not used: the player window never has one. The map
     // panel's web engine and installer are the real ones unless a test gives others.
@@ -130,8 +127,8 @@ protected:
     LRESULT OnRunAsync(WPARAM wParam, LPARAM lParam);
     void PushGpsToMap(const GPSFix* pFix);
     void ResizeViews();
-    void SetSpeed(double dSpeed);
-    void SetHeading(double dCourse);
+    void SetSpeed(double dSpeed) override;
+    void SetHeading(double dCourse) override;
     void DrawSpeedGauge();
     // Closes the web view and lets go of the map panel's objects (at close).
     void ReleaseMapPanel();
@@ -147,6 +144,38 @@ protected:
     GaugePictures GetGaugePictures() const override;
     void ShowSpeedText(const std::string& text) override;
     CGdipButton& MapButton(int page);
+
+    // What the playback handlers do to the window (MyQuorvelDlgPlaybackWindow.cpp).
+    void StartTimer(UINT_PTR id, UINT elapseMs) override;
+    void StopTimer(UINT_PTR id) override;
+    int GetSliderPos() override;
+    void SetSliderPos(int percent) override;
+    void EnableSlider(BOOL enable) override;
+    void EnableSliderMouseInput(BOOL enable) override;
+    void ShowElapsedTime(const std::string& text) override;
+    void ShowDuration(const std::string& text) override;
+    void SetPlayPicture(bool pause) override;
+    void EnableButton(TransportButton button, BOOL enable) override;
+    void SetButtonShowDisabled(TransportButton button, BOOL showDisabled) override;
+    void InvalidateButton(TransportButton button) override;
+    int GetRowCount() override;
+    int GetSelectedRow() override;
+    void SelectRow(int row) override;
+    void SetMarkedRow(int row) override;
+    void DeleteAllRows() override;
+    void InsertRows(const std::vector<RecordingEntry>& records) override;
+    void ShowVideoPanel(bool show) override;
+    void RedrawWindowNow() override;
+    void PushGpsToMap(const GPSFix& fix) override;
+    PlayerState GetPlayerState() override;
+    int SendCommand(uint32_t id, const void* data, uint32_t length) override;
+    std::shared_ptr<IMediaSeeking> MediaSeeking() override;
+    std::shared_ptr<IMediaEventEx> MediaEvent() override;
+    int SaveVideoSnapshot(const char* pathField) override;
+    bool ChooseSnapshotPath(std::string& path) override;
+    bool ConfirmReplace(const std::string& path) override;
+    void ReportSnapshotFailed(const std::string& path) override;
+    CGdipButton& TransportControl(TransportButton button);
 
     static constexpr int kCompassPictures = 8;
 
@@ -195,37 +224,28 @@ protected:
     CGdipButton m_btnGoogleMap;
     CSkinListCtrl m_listFiles;
 
-    std::vector<RecordingEntry> m_vecRecordings;  // row i of the list is record i
-    BYTE m_bShowProgress = TRUE;                  // timers 1 and 2 work only while set
-    int m_nWorkWidth = 0;                         // the work area's right edge: the window's width
-    int m_nWorkHeight = 0;                        // the work area's bottom edge: the window's height
+    int m_nWorkWidth = 0;   // the work area's right edge: the window's width
+    int m_nWorkHeight = 0;  // the work area's bottom edge: the window's height
 
     // The engine: its graph binding first, which the logic uses until its worker has ended.
     CMediaPlayerGraph m_playerGraph;
     CTamrikPlayerLogic m_playerLogic{m_playerGraph};
 
+    // The recordings, the playing one and its GPS files, and the handlers
+    // that change them: every playback event goes to it.
+    CPlaybackHandlers m_playback{*this};
+
     CStatic m_videoFrame;
     BYTE m_bInitialized = 0;  // OnInitDialog has finished
-    GPSLogFile m_gpsFiles;    // the playing recording's GPS log and index
-    int m_GPSIndex = 0;       // the GPS step timer 1 reads next
-    BOOL m_bGpsTimerOn = FALSE;
-    BOOL m_bIsVideo = TRUE;   // the recording last opened is not a photo
     BOOL m_bMonitorOff = FALSE;
     BOOL m_bPausedByMonitor = FALSE;
     // The mount point of the volume that holds the recordings folder, and
     // that folder; both empty until a folder is loaded.
     std::string m_szFolderDrive;
     std::string m_strFolderOnDrive;
-    BOOL m_bToggledWhilePlaying = FALSE;
-    std::string m_strToggledPath;
-    BOOL m_bHasGpsIndex = TRUE;
-    PlayingRecording m_playing;  // what the last open named: the state display follows it
 
     // The list's scroll-bar skin, handed to its frame and kept for the window's life.
     CBitmap m_bmpScrollSkin;
-
-    // The playback handlers act on the window through it.
-    friend class CDialogPlaybackWindow;
 
     DECLARE_MESSAGE_MAP()
 };

@@ -129,15 +129,7 @@ LRESULT CMyQuorvelDlg::OnDeviceChange(WPARAM, LPARAM) {
     if (!ostrel::app::DeviceChangeClearsList(type))
         return TRUE;
     Porting_Printf("Device leave!!");
-    m_playerLogic.Send(CMD_STOP, nullptr, 0);
-    // Nothing may keep reading the vanished card.
-    KillTimer(IDT_GPS_STEP);
-    KillTimer(IDT_PROGRESS);
-    KillTimer(IDT_SLIDESHOW);
-    m_bGpsTimerOn = FALSE;
-    m_gpsFiles.Close();
-    m_listFiles.SendMessage(LVM_DELETEALLITEMS);
-    m_vecRecordings.clear();
+    m_playback.OnCardRemoved();
     return TRUE;
 }
 

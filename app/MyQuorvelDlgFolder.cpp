@@ -3,7 +3,6 @@
 
 #include <string>
 
-#include "app/DialogPlaybackWindow.h"
 #include "app/MyQuorvelDlg.h"
 #include "engine/DebugLog.h"
 #include "platform/ui/core/CWinApp.h"
@@ -60,14 +59,15 @@ int CMyQuorvelDlg::BrowseFolderCallback(HWND hwnd, UINT uMsg, LPARAM, LPARAM) {
     return 0;
 }
 
-void CMyQuorvelDlg::LoadFolder(const std::string& strFolder) {
-    CDialogPlaybackWindow(*this).Handlers().LoadFolder(strFolder);
-}
+void CMyQuorvelDlg::LoadFolder(const std::string& strFolder) { m_playback.LoadFolder(strFolder); }
 
 bool CMyQuorvelDlg::GetRecordingPath(void* pContext, int nRow, std::string* pText) {
     const auto* self = static_cast<const CMyQuorvelDlg*>(pContext);
-    if (self == nullptr || pText == nullptr || nRow < 0 || static_cast<size_t>(nRow) >= self->m_vecRecordings.size())
+    if (self == nullptr || pText == nullptr)
         return false;
-    *pText = self->m_vecRecordings[static_cast<size_t>(nRow)].strPath;
+    const std::vector<RecordingEntry>& records = self->m_playback.State().m_vecRecordings;
+    if (nRow < 0 || static_cast<size_t>(nRow) >= records.size())
+        return false;
+    *pText = records[static_cast<size_t>(nRow)].strPath;
     return true;
 }

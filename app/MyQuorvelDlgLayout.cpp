@@ -198,8 +198,6 @@ void CMyQuorvelDlg::InitWindowLayout() {
 }
 
 void CMyQuorvelDlg::InitPlaybackControls() {
-    m_bHasGpsIndex = TRUE;
-    m_bShowProgress = TRUE;
     const WindowLayout layout = CurrentLayout();
 
     m_sliderPosition.SetBitmapChannel(IDB_SLIDER_CHANNEL, IDB_SLIDER_ACTIVE, FALSE);
@@ -292,9 +290,6 @@ void CMyQuorvelDlg::InitMapPanel() {
 
     MoveTo(m_staticSpeed, CurrentLayout().speed);
     m_staticSpeed.DisplayDark("0");
-
-    m_bGpsTimerOn = FALSE;
-    m_GPSIndex = 0;
 }
 
 void CMyQuorvelDlg::InitFileList() {

@@ -49,7 +49,7 @@ void CMyQuorvelDlg::SetMapButtonChecked(int page, bool checked) { MapButton(page
 
 void CMyQuorvelDlg::InvalidateMapButton(int page) { MapButton(page).Invalidate(TRUE); }
 
-bool CMyQuorvelDlg::IsGpsTimerOn() const { return m_bGpsTimerOn != FALSE; }
+bool CMyQuorvelDlg::IsGpsTimerOn() const { return m_playback.State().m_bGpsTimerOn != FALSE; }
 
 GaugePictures CMyQuorvelDlg::GetGaugePictures() const {
     static_assert(kCompassPictures == GaugePictures::kCompassCount);

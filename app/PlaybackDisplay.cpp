@@ -44,11 +44,11 @@ void CPlaybackHandlers::UpdatePlaybackInfo() {
     Porting_Printf("Enter CMyQuorvelDlg::UpdatePlaybackInfo(%d)\r\n", static_cast<int>(state));
     switch (state) {
     case STATE_IDLE: {
-        m_window.KillTimer(IDT_PROGRESS);
-        m_window.KillTimer(IDT_GPS_STEP);
+        m_window.StopTimer(IDT_PROGRESS);
+        m_window.StopTimer(IDT_GPS_STEP);
         m_window.SetSliderPos(0);
         m_window.EnableSlider(FALSE);
-        m_GPSIndex = 0;
+        m_state.m_GPSIndex = 0;
         const int row = m_window.GetSelectedRow();
         if (row < 0)
             return;
@@ -62,19 +62,19 @@ void CPlaybackHandlers::UpdatePlaybackInfo() {
         ShowPlaying();
         return;
     case STATE_PAUSED:
-        m_window.KillTimer(IDT_SLIDESHOW);
-        m_window.KillTimer(IDT_PROGRESS);
-        m_window.KillTimer(IDT_GPS_STEP);
-        m_bGpsTimerOn = 0;
+        m_window.StopTimer(IDT_SLIDESHOW);
+        m_window.StopTimer(IDT_PROGRESS);
+        m_window.StopTimer(IDT_GPS_STEP);
+        m_state.m_bGpsTimerOn = 0;
         m_window.SetPlayPicture(false);
         break;
     case STATE_STOPPED:
         m_window.EnableSlider(FALSE);
-        m_window.KillTimer(IDT_PROGRESS);
-        m_window.KillTimer(IDT_GPS_STEP);
+        m_window.StopTimer(IDT_PROGRESS);
+        m_window.StopTimer(IDT_GPS_STEP);
         m_window.SetSliderPos(0);
         m_window.EnableSlider(FALSE);
-        m_GPSIndex = 0;
+        m_state.m_GPSIndex = 0;
         ShowStopped();
         break;
     default:
@@ -83,7 +83,7 @@ void CPlaybackHandlers::UpdatePlaybackInfo() {
     LeaveLine();
 }
 
-void CPlaybackHandlers::LeaveLine() { Porting_Printf("Leave CMyQuorvelDlg::UpdatePlaybackInfo(%d)\r\n", m_GPSIndex); }
+void CPlaybackHandlers::LeaveLine() { Porting_Printf("Leave CMyQuorvelDlg::UpdatePlaybackInfo(%d)\r\n", m_state.m_GPSIndex); }
 
 // The window at rest: nothing marked, nothing shown, nothing to stop, jump
 // or save.
@@ -100,7 +100,7 @@ void CPlaybackHandlers::ShowStopped() {
     m_window.EnableButton(TransportButton::Snapshot, FALSE);
     m_window.SetSpeed(0.0);
     m_window.SetHeading(0.0);
-    m_bGpsTimerOn = 0;
+    m_state.m_bGpsTimerOn = 0;
 }
 
 // Everything here follows the recording the last open named; the selection
@@ -109,11 +109,11 @@ void CPlaybackHandlers::ShowPlaying() {
     m_window.SetPlayPicture(true);
     const std::string duration = FormatTime(SecondsFromTenths(DurationTenths(0.0)));
 
-    int row = m_playing.row;
-    if (m_playing.path.empty())
+    int row = m_state.m_playing.row;
+    if (m_state.m_playing.path.empty())
         row = m_window.GetSelectedRow();
     const RecordingEntry* record = RecordAt(row);
-    if (record != nullptr && !m_playing.path.empty() && record->strPath != m_playing.path)
+    if (record != nullptr && !m_state.m_playing.path.empty() && record->strPath != m_state.m_playing.path)
         record = nullptr;  // the list changed under the recording
     const bool photo = record != nullptr && IsPhotoPath(record->strPath);
     if (photo) {
@@ -126,38 +126,38 @@ void CPlaybackHandlers::ShowPlaying() {
 
     // At any other position a paused recording resumes: its GPS step stays.
     if (m_window.GetSliderPos() == 0) {
-        Porting_Printf("Set m_GPSIndex from %d to 0\r\n", m_GPSIndex);
-        m_GPSIndex = 0;
+        Porting_Printf("Set m_GPSIndex from %d to 0\r\n", m_state.m_GPSIndex);
+        m_state.m_GPSIndex = 0;
     }
     if (record == nullptr)
         return;
     m_window.SetMarkedRow(row);
 
     if (photo) {
-        m_window.KillTimer(IDT_SLIDESHOW);
-        m_window.KillTimer(IDT_PROGRESS);
-        m_window.KillTimer(IDT_GPS_STEP);
-        m_window.SetTimer(IDT_SLIDESHOW, kSlideshowPeriodMs);
+        m_window.StopTimer(IDT_SLIDESHOW);
+        m_window.StopTimer(IDT_PROGRESS);
+        m_window.StopTimer(IDT_GPS_STEP);
+        m_window.StartTimer(IDT_SLIDESHOW, kSlideshowPeriodMs);
         m_window.ShowElapsedTime(kZeroTime);
         m_window.ShowDuration(kZeroTime);
     } else {
-        if (m_bToggledWhilePlaying && strcasecmp(m_strToggledPath.c_str(), record->strPath.c_str()) == 0)
+        if (m_state.m_bToggledWhilePlaying && strcasecmp(m_state.m_strToggledPath.c_str(), record->strPath.c_str()) == 0)
             StartGpsTimer(ReadInterval());  // resumed: the open pair goes on
         else
             OpenGpsPair(record->strPath);
-        m_bToggledWhilePlaying = 0;
-        if (m_bIsVideo) {
+        m_state.m_bToggledWhilePlaying = 0;
+        if (m_state.m_bIsVideo) {
             m_window.EnableSlider(TRUE);
-            m_window.SetTimer(IDT_PROGRESS, kProgressPeriodMs);
+            m_window.StartTimer(IDT_PROGRESS, kProgressPeriodMs);
         }
     }
 
     m_window.EnableButton(TransportButton::Stop, TRUE);
     m_window.EnableButton(TransportButton::Snapshot, TRUE);
-    m_window.SetButtonShowDisabled(TransportButton::Backward, !m_bHasGpsIndex);
-    m_window.EnableButton(TransportButton::Backward, m_bHasGpsIndex ? TRUE : FALSE);
-    m_window.SetButtonShowDisabled(TransportButton::Forward, !m_bHasGpsIndex);
-    m_window.EnableButton(TransportButton::Forward, m_bHasGpsIndex ? TRUE : FALSE);
+    m_window.SetButtonShowDisabled(TransportButton::Backward, !m_state.m_bHasGpsIndex);
+    m_window.EnableButton(TransportButton::Backward, m_state.m_bHasGpsIndex ? TRUE : FALSE);
+    m_window.SetButtonShowDisabled(TransportButton::Forward, !m_state.m_bHasGpsIndex);
+    m_window.EnableButton(TransportButton::Forward, m_state.m_bHasGpsIndex ? TRUE : FALSE);
     m_window.InvalidateButton(TransportButton::Backward);
     m_window.InvalidateButton(TransportButton::Forward);
     LeaveLine();
@@ -168,35 +168,35 @@ void CPlaybackHandlers::OpenGpsPair(const std::string& recordingPath) {
     std::string indexPath;
     const bool named = GetGpsLogPath(&recordingPath, &logPath, &indexPath) == 0;
     // Only a regular file has a size: a FIFO or folder of that name is no index.
-    m_bHasGpsIndex = named && ostrel::os::FileSize(indexPath).value_or(0) != 0 ? 1 : 0;
-    m_window.EnableSliderMouseInput(m_bHasGpsIndex);
-    m_strToggledPath.clear();
-    m_GPSIndex = 0;
-    m_gpsFiles.Close();
-    if (!named || !m_gpsFiles.OpenLog(logPath) || !m_gpsFiles.OpenIndex(indexPath)) {
-        m_bGpsTimerOn = 0;
+    m_state.m_bHasGpsIndex = named && ostrel::os::FileSize(indexPath).value_or(0) != 0 ? 1 : 0;
+    m_window.EnableSliderMouseInput(m_state.m_bHasGpsIndex);
+    m_state.m_strToggledPath.clear();
+    m_state.m_GPSIndex = 0;
+    m_state.m_gpsFiles.Close();
+    if (!named || !m_state.m_gpsFiles.OpenLog(logPath) || !m_state.m_gpsFiles.OpenIndex(indexPath)) {
+        m_state.m_bGpsTimerOn = 0;
         return;
     }
     StartGpsTimer(ReadInterval());
 }
 
 uint32_t CPlaybackHandlers::ReadInterval() {
-    if (m_gpsFiles.index == nullptr)
+    if (m_state.m_gpsFiles.index == nullptr)
         return 0;
-    const uint32_t interval = ReadGpsStepInterval(m_gpsFiles);
+    const uint32_t interval = ReadGpsStepInterval(m_state.m_gpsFiles);
     Porting_Printf("nInterval=%d\r\n", static_cast<int>(interval));
     return interval;
 }
 
 void CPlaybackHandlers::StartGpsTimer(uint32_t interval) {
     if (!IsGpsTimerInterval(interval)) {
-        m_bGpsTimerOn = 0;
+        m_state.m_bGpsTimerOn = 0;
         return;
     }
-    if (m_bGpsTimerOn)
-        m_window.KillTimer(IDT_GPS_STEP);
-    m_window.SetTimer(IDT_GPS_STEP, interval);
-    m_bGpsTimerOn = 1;
+    if (m_state.m_bGpsTimerOn)
+        m_window.StopTimer(IDT_GPS_STEP);
+    m_window.StartTimer(IDT_GPS_STEP, interval);
+    m_state.m_bGpsTimerOn = 1;
 }
 
 double CPlaybackHandlers::DurationTenths(double unknown) {

@@ -10,31 +10,30 @@
 #include "engine/DebugLog.h"
 #include "platform/os/Files.h"
 
-CPlaybackHandlers::CPlaybackHandlers(IPlaybackWindow& window, const PlaybackMembers& members)
-    : m_window(window),
-      m_vecRecordings(members.m_vecRecordings),
-      m_GPSIndex(members.m_GPSIndex),
-      m_gpsFiles(members.m_gpsFiles),
-      m_bHasGpsIndex(members.m_bHasGpsIndex),
-      m_bGpsTimerOn(members.m_bGpsTimerOn),
-      m_bIsVideo(members.m_bIsVideo),
-      m_bToggledWhilePlaying(members.m_bToggledWhilePlaying),
-      m_strToggledPath(members.m_strToggledPath),
-      m_bShowProgress(members.m_bShowProgress),
-      m_playing(members.m_playing) {}
-
 void CPlaybackHandlers::LoadFolder(const std::string& folder) {
     m_window.SendCommand(CMD_STOP, nullptr, 0);
     // A slideshow of the old list must not go on in the new one.
-    m_window.KillTimer(IDT_SLIDESHOW);
+    m_window.StopTimer(IDT_SLIDESHOW);
     m_window.DeleteAllRows();
-    m_vecRecordings.clear();
-    m_playing = {};
-    ScanRecordingFolder(folder, m_vecRecordings);
-    SortRecordings(m_vecRecordings);
-    m_window.InsertRows(m_vecRecordings);
-    if (!m_vecRecordings.empty())
+    m_state.m_vecRecordings.clear();
+    m_state.m_playing = {};
+    ScanRecordingFolder(folder, m_state.m_vecRecordings);
+    SortRecordings(m_state.m_vecRecordings);
+    m_window.InsertRows(m_state.m_vecRecordings);
+    if (!m_state.m_vecRecordings.empty())
         m_window.SelectRow(0);
+}
+
+void CPlaybackHandlers::OnCardRemoved() {
+    m_window.SendCommand(CMD_STOP, nullptr, 0);
+    // Nothing may keep reading the vanished card.
+    m_window.StopTimer(IDT_GPS_STEP);
+    m_window.StopTimer(IDT_PROGRESS);
+    m_window.StopTimer(IDT_SLIDESHOW);
+    m_state.m_bGpsTimerOn = FALSE;
+    m_state.m_gpsFiles.Close();
+    m_window.DeleteAllRows();
+    m_state.m_vecRecordings.clear();
 }
 
 bool CPlaybackHandlers::RecordingPathField(const RecordingEntry& record, EnginePathField& field) {
@@ -46,15 +45,15 @@ bool CPlaybackHandlers::RecordingPathField(const RecordingEntry& record, EngineP
 }
 
 const RecordingEntry* CPlaybackHandlers::RecordAt(int row) const {
-    if (row < 0 || static_cast<size_t>(row) >= m_vecRecordings.size())
+    if (row < 0 || static_cast<size_t>(row) >= m_state.m_vecRecordings.size())
         return nullptr;
-    return &m_vecRecordings[static_cast<size_t>(row)];
+    return &m_state.m_vecRecordings[static_cast<size_t>(row)];
 }
 
 // Rows and records agree after every load; should they not, only rows with a
 // record count.
 int CPlaybackHandlers::RowCount() {
-    return std::min(m_window.GetRowCount(), static_cast<int>(std::min<size_t>(m_vecRecordings.size(), INT32_MAX)));
+    return std::min(m_window.GetRowCount(), static_cast<int>(std::min<size_t>(m_state.m_vecRecordings.size(), INT32_MAX)));
 }
 
 const RecordingEntry* CPlaybackHandlers::SendableRecord(int row, EnginePathField& field) {
@@ -73,14 +72,14 @@ bool CPlaybackHandlers::IsPlayable(int row) {
 }
 
 void CPlaybackHandlers::PrepareFor(const std::string& path) {
-    m_window.KillTimer(IDT_SLIDESHOW);
+    m_window.StopTimer(IDT_SLIDESHOW);
     if (IsPhotoPath(path)) {
-        m_bIsVideo = 0;
+        m_state.m_bIsVideo = 0;
         m_window.EnableSlider(FALSE);
-        m_window.SetTimer(IDT_SLIDESHOW, kSlideshowPeriodMs);
+        m_window.StartTimer(IDT_SLIDESHOW, kSlideshowPeriodMs);
     } else {
         // A video ends the slideshow: its timer would cut the video short.
-        m_bIsVideo = 1;
+        m_state.m_bIsVideo = 1;
     }
 }
 
@@ -91,8 +90,9 @@ bool CPlaybackHandlers::Open(int row) {
         return false;
     PrepareFor(record->strPath);
     m_window.SendCommand(CMD_OPEN_PLAY, field.data(), kQueuePathSize);
-    m_playing = PlayingRecording{row, record->strPath};
+    m_state.m_playing = PlayingRecording{row, record->strPath};
     m_window.SetSpeed(0.0);
     m_window.SetHeading(0.0);
     return true;
 }
+

@@ -15,29 +15,30 @@ struct PlayingRecording {
     std::string path;  // empty when none
 };
 
-// The player window's members that the playback handlers share with its
-// other handlers, lent for one call.
-struct PlaybackMembers {
-    std::vector<RecordingEntry>& m_vecRecordings;  // row i of the list is record i
-    int& m_GPSIndex;                               // the GPS step timer 1 reads next
-    GPSLogFile& m_gpsFiles;                        // the playing recording's GPS log and index
-    BOOL& m_bHasGpsIndex;                          // its index exists and is not empty
-    BOOL& m_bGpsTimerOn;                           // timer 1 runs for it
-    BOOL& m_bIsVideo;                              // the recording last opened is not a photo
-    BOOL& m_bToggledWhilePlaying;                  // paused by the play button
-    std::string& m_strToggledPath;                 // what that pause paused
-    BYTE& m_bShowProgress;                         // timers 1 and 2 work only while set
-    PlayingRecording& m_playing;
+// What the playback handlers keep between calls.
+struct PlaybackState {
+    std::vector<RecordingEntry> m_vecRecordings;  // row i of the list is record i
+    int m_GPSIndex = 0;                           // the GPS step timer 1 reads next
+    GPSLogFile m_gpsFiles;                        // the playing recording's GPS log and index
+    BOOL m_bHasGpsIndex = TRUE;                   // its index exists and is not empty
+    BOOL m_bGpsTimerOn = FALSE;                   // timer 1 runs for it
+    BOOL m_bIsVideo = TRUE;                       // the recording last opened is not a photo
+    BOOL m_bToggledWhilePlaying = FALSE;          // paused by the play button
+    std::string m_strToggledPath;                 // what that pause paused
+    BYTE m_bShowProgress = TRUE;                  // timers 1 and 2 work only while set
+    PlayingRecording m_playing;  // what the last open named: the state display follows it
 };
 
 // The player window's handlers of the recordings folder, the transport
-// buttons, the engine's notices and the playback timers, kept apart from the
-// window so that they run against a fake one in tests. They act through
-// IPlaybackWindow on the members the window lends; the window makes one for
-// each call. UI thread only.
+// buttons, the engine's notices and the playback timers, with the state they
+// keep. The window holds one for its life and hands these events to it; it
+// acts on the window only through IPlaybackWindow, so that it runs against a
+// fake window in tests. UI thread only.
 class CPlaybackHandlers {
 public:
-    CPlaybackHandlers(IPlaybackWindow& window, const PlaybackMembers& members);
+    explicit CPlaybackHandlers(IPlaybackWindow& window) : m_window(window) {}
+    CPlaybackHandlers(const CPlaybackHandlers&) = delete;
+    CPlaybackHandlers& operator=(const CPlaybackHandlers&) = delete;
 
     // Recordings folder: stops the engine and fills the list from the scan
     // of the folder, sorted, with row 0 selected.
@@ -63,6 +64,16 @@ public:
     bool OnTimer(UINT_PTR id);
     // The user moved the position slider.
     void OnPositionMessage();
+
+    // The volume holding the recordings folder is gone: the engine stops,
+    // every timer that reads the card ends, and the list and the GPS files
+    // let go of it.
+    void OnCardRemoved();
+
+    // What the window reads (the list's tooltips, the map host).
+    const PlaybackState& State() const { return m_state; }
+    // Tests set up the state the handlers then act on.
+    PlaybackState& StateForTesting() { return m_state; }
 
 private:
     static constexpr UINT kProgressPeriodMs = 1000;
@@ -98,14 +109,5 @@ private:
     void ShowProgress();
 
     IPlaybackWindow& m_window;
-    std::vector<RecordingEntry>& m_vecRecordings;
-    int& m_GPSIndex;
-    GPSLogFile& m_gpsFiles;
-    BOOL& m_bHasGpsIndex;
-    BOOL& m_bGpsTimerOn;
-    BOOL& m_bIsVideo;
-    BOOL& m_bToggledWhilePlaying;
-    std::string& m_strToggledPath;
-    BYTE& m_bShowProgress;
-    PlayingRecording& m_playing;
+    PlaybackState m_state;
 };

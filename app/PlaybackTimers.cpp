@@ -14,11 +14,11 @@ bool CPlaybackHandlers::OnTimer(UINT_PTR id) {
         ShowProgress();
         return false;
     case IDT_INITIAL_REDRAW:
-        m_window.KillTimer(IDT_INITIAL_REDRAW);
+        m_window.StopTimer(IDT_INITIAL_REDRAW);
         m_window.RedrawWindowNow();
         return false;
     case IDT_SLIDESHOW: {
-        m_window.KillTimer(IDT_SLIDESHOW);
+        m_window.StopTimer(IDT_SLIDESHOW);
         const int row = m_window.GetSelectedRow();
         if (row >= 0)
             PlayNext(row);
@@ -32,26 +32,26 @@ bool CPlaybackHandlers::OnTimer(UINT_PTR id) {
 // One index entry per tick, counted from the step last set; past the end of
 // the index the ticks show nothing until the timer is stopped.
 void CPlaybackHandlers::StepGps() {
-    if (!m_bShowProgress)
+    if (!m_state.m_bShowProgress)
         return;
-    const int step = m_GPSIndex;
-    if (m_GPSIndex < INT_MAX)
-        ++m_GPSIndex;
-    if (m_gpsFiles.log == GPSLogFile::kClosed || m_gpsFiles.index == nullptr)
+    const int step = m_state.m_GPSIndex;
+    if (m_state.m_GPSIndex < INT_MAX)
+        ++m_state.m_GPSIndex;
+    if (m_state.m_gpsFiles.log == GPSLogFile::kClosed || m_state.m_gpsFiles.index == nullptr)
         return;
     uint32_t start = 0;
     uint32_t end = 0;
-    ReadGpsStepRange(m_gpsFiles, step, start, end);
+    ReadGpsStepRange(m_state.m_gpsFiles, step, start, end);
     if (start >= end)
         return;
     GPSFix fix;
-    ReadGPSRecord(m_gpsFiles, start, end, fix);
+    ReadGPSRecord(m_state.m_gpsFiles, start, end, fix);
     if (fix.valid)
         m_window.PushGpsToMap(fix);
 }
 
 void CPlaybackHandlers::ShowProgress() {
-    if (!m_bShowProgress)
+    if (!m_state.m_bShowProgress)
         return;
     // Without a graph the divisor is one tenth and the position 0.
     double position = 0.0;
@@ -68,10 +68,10 @@ void CPlaybackHandlers::ShowProgress() {
 }
 
 void CPlaybackHandlers::OnPositionMessage() {
-    m_bShowProgress = 0;
+    m_state.m_bShowProgress = 0;
     const double target = SeekTargetTenths(m_window.GetSliderPos(), DurationTenths(1.0));
     // Any interval the index gives counts here, not only the timer's range.
-    m_GPSIndex = GpsStepAt(target, ReadGpsStepInterval(m_gpsFiles));
+    m_state.m_GPSIndex = GpsStepAt(target, ReadGpsStepInterval(m_state.m_gpsFiles));
     const PlayerState state = m_window.GetPlayerState();
     if (state == STATE_PLAYING || state == STATE_PAUSED) {
         if (const std::shared_ptr<IMediaSeeking> seeking = m_window.MediaSeeking()) {
@@ -81,5 +81,5 @@ void CPlaybackHandlers::OnPositionMessage() {
         }
     }
     m_window.ShowElapsedTime(FormatTime(SecondsFromTenths(target)));
-    m_bShowProgress = 1;
+    m_state.m_bShowProgress = 1;
 }

@@ -23,8 +23,8 @@ public:
     virtual ~IPlaybackWindow() = default;
 
     // Timers of the player window.
-    virtual void SetTimer(UINT_PTR id, UINT elapseMs) = 0;
-    virtual void KillTimer(UINT_PTR id) = 0;
+    virtual void StartTimer(UINT_PTR id, UINT elapseMs) = 0;
+    virtual void StopTimer(UINT_PTR id) = 0;
 
     // The position slider: percent 0 to 100.
     virtual int GetSliderPos() = 0;

@@ -12,7 +12,7 @@ void CPlaybackHandlers::OnDblclkFileList() {
     const int row = m_window.GetSelectedRow();
     if (RecordAt(row) == nullptr)
         return;
-    m_window.KillTimer(IDT_GPS_STEP);
+    m_window.StopTimer(IDT_GPS_STEP);
     if (IsPlayable(row)) {
         Open(row);
         return;
@@ -41,7 +41,7 @@ void CPlaybackHandlers::PlayNext(int row) {
 void CPlaybackHandlers::OnBnClickedStop() {
     m_window.SendCommand(CMD_STOP, nullptr, 0);
     // A stopped slideshow must not start the next photo by itself.
-    m_window.KillTimer(IDT_SLIDESHOW);
+    m_window.StopTimer(IDT_SLIDESHOW);
 }
 
 void CPlaybackHandlers::OnBnClickedPrev() {
@@ -59,11 +59,11 @@ void CPlaybackHandlers::OnBnClickedNext() {
 // Previous and Next open the row whatever its file: an empty one fails in
 // the engine, which then reports the end.
 void CPlaybackHandlers::StepTo(int row) {
-    m_window.KillTimer(IDT_PROGRESS);
-    m_window.KillTimer(IDT_GPS_STEP);
+    m_window.StopTimer(IDT_PROGRESS);
+    m_window.StopTimer(IDT_GPS_STEP);
     m_window.SetSliderPos(0);
     m_window.EnableSlider(FALSE);
-    m_GPSIndex = 0;
+    m_state.m_GPSIndex = 0;
     m_window.SelectRow(row);
     Open(row);
 }
@@ -83,15 +83,15 @@ void CPlaybackHandlers::TogglePlaySelected() {
     }
     if (state == STATE_PLAYING) {
         // What pauses is what plays, whichever row is selected now.
-        m_strToggledPath = m_playing.path.empty() ? record->strPath : m_playing.path;
-        m_bToggledWhilePlaying = 1;
+        m_state.m_strToggledPath = m_state.m_playing.path.empty() ? record->strPath : m_state.m_playing.path;
+        m_state.m_bToggledWhilePlaying = 1;
     }
     // Pausing and resuming ignore the path, so a row whose path does not
     // fit still pauses and resumes (the field then holds no path at all).
     m_window.SendCommand(CMD_TOGGLE, field.data(), kQueuePathSize);
     if (opens) {
-        m_bIsVideo = IsPhotoPath(record->strPath) ? 0 : 1;
-        m_playing = PlayingRecording{row, record->strPath};
+        m_state.m_bIsVideo = IsPhotoPath(record->strPath) ? 0 : 1;
+        m_state.m_playing = PlayingRecording{row, record->strPath};
     }
 }
 
@@ -102,7 +102,7 @@ void CPlaybackHandlers::OnBnClickedForward() { Jump(true); }
 // The jumps work only for a recording with a GPS index (the buttons are
 // disabled otherwise), and move the GPS step with the position.
 void CPlaybackHandlers::Jump(bool forward) {
-    if (!m_bHasGpsIndex)
+    if (!m_state.m_bHasGpsIndex)
         return;
     const std::shared_ptr<IMediaSeeking> seeking = m_window.MediaSeeking();
     LONGLONG units = 0;
@@ -120,7 +120,7 @@ void CPlaybackHandlers::Jump(bool forward) {
     } else {
         target = JumpBackTarget(position);
     }
-    m_GPSIndex = GpsStepAt(target, ReadGpsStepInterval(m_gpsFiles));
+    m_state.m_GPSIndex = GpsStepAt(target, ReadGpsStepInterval(m_state.m_gpsFiles));
     const PlayerState state = m_window.GetPlayerState();
     if ((state == STATE_PLAYING || state == STATE_PAUSED) && seeking) {
         LONGLONG current = UnitsFromTenths(target);

@@ -9,6 +9,7 @@
 #include <cstring>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -115,11 +116,11 @@ public:
         return false;
     }
 
-    void SetTimer(UINT_PTR id, UINT ms) override {
+    void StartTimer(UINT_PTR id, UINT ms) override {
         timers[id] = ms;
         Log("SetTimer " + std::to_string(id) + " " + std::to_string(ms));
     }
-    void KillTimer(UINT_PTR id) override {
+    void StopTimer(UINT_PTR id) override {
         timers.erase(id);
         Log("KillTimer " + std::to_string(id));
     }
@@ -218,41 +219,21 @@ private:
     void Log(std::string call) { calls.push_back(std::move(call)); }
 };
 
-// The members of a player window, and the handlers over them and the fake.
+// The playback handlers over the fake window, and their state in reach.
 struct FakePlayer {
     FakePlaybackWindow window;
-    std::vector<RecordingEntry> recordings;
-    int gpsIndex = 0;
-    GPSLogFile gpsFiles;
-    BOOL hasGpsIndex = 1;
-    BOOL gpsTimerOn = 0;
-    BOOL isVideo = 1;
-    BOOL toggledWhilePlaying = 0;
-    std::string toggledPath;
-    BYTE showProgress = 1;
-    PlayingRecording playing;
+    std::optional<CPlaybackHandlers> playback{std::in_place, window};
 
-    // Back to a window and members just made.
+    // Back to a window and handlers just made.
     void Reset() {
         window = FakePlaybackWindow{};
-        recordings.clear();
-        gpsIndex = 0;
-        gpsFiles.Close();
-        hasGpsIndex = 1;
-        gpsTimerOn = 0;
-        isVideo = 1;
-        toggledWhilePlaying = 0;
-        toggledPath.clear();
-        showProgress = 1;
-        playing = {};
+        playback.emplace(window);
     }
 
-    CPlaybackHandlers Handlers() {
-        return CPlaybackHandlers(window, PlaybackMembers{recordings, gpsIndex, gpsFiles, hasGpsIndex, gpsTimerOn,
-                                                         isVideo, toggledWhilePlaying, toggledPath, showProgress,
-                                                         playing});
-    }
+    CPlaybackHandlers& Handlers() { return *playback; }
+    PlaybackState& State() { return playback->StateForTesting(); }
     void SetRecordings(const std::vector<std::string>& paths) {
+        std::vector<RecordingEntry>& recordings = State().m_vecRecordings;
         recordings.clear();
         for (const std::string& path : paths)
             recordings.push_back(RecordingEntry{path.substr(path.rfind('/') + 1), path, {}});

@@ -25,8 +25,8 @@ protected:
     // remembered, the engine reporting it playing.
     void Opened(int row) {
         window.selected = row;
-        player.playing = {row, player.recordings[row].strPath};
-        player.isVideo = IsPhotoPath(player.recordings[row].strPath) ? 0 : 1;
+        player.State().m_playing = {row, player.State().m_vecRecordings[row].strPath};
+        player.State().m_bIsVideo = IsPhotoPath(player.State().m_vecRecordings[row].strPath) ? 0 : 1;
         window.state = STATE_PLAYING;
     }
     void Update() { player.Handlers().UpdatePlaybackInfo(); }
@@ -104,8 +104,8 @@ TEST_F(DisplayTest, TheEndOfARecordingWithALaterRowPlaysItWithoutResettingTheLoo
     EXPECT_THAT(window.calls, ElementsAre("KillTimer 2", "KillTimer 1", "SetSliderPos 0", "EnableSlider 0",
                                           "SelectRow 1", "KillTimer 4", "EnableSlider 0", "SetTimer 4 3000",
                                           "Send 0 " + Path("b.jpg"), "SetSpeed 0", "SetHeading 0"));
-    EXPECT_EQ(player.playing.row, 1);
-    EXPECT_EQ(player.gpsIndex, 0);
+    EXPECT_EQ(player.State().m_playing.row, 1);
+    EXPECT_EQ(player.State().m_GPSIndex, 0);
 }
 
 TEST_F(DisplayTest, TheEndWithoutASelectedRowOnlyStopsTheTimersAndTheSlider) {
@@ -113,12 +113,12 @@ TEST_F(DisplayTest, TheEndWithoutASelectedRowOnlyStopsTheTimersAndTheSlider) {
     Update();
     window.selected = -1;
     window.state = STATE_IDLE;
-    player.gpsIndex = 5;
+    player.State().m_GPSIndex = 5;
     window.Clear();
     EnableLog();
     Update();
     EXPECT_THAT(window.calls, ElementsAre("KillTimer 2", "KillTimer 1", "SetSliderPos 0", "EnableSlider 0"));
-    EXPECT_EQ(player.gpsIndex, 0);
+    EXPECT_EQ(player.State().m_GPSIndex, 0);
     EXPECT_NE(Log().find("Enter CMyQuorvelDlg::UpdatePlaybackInfo(0)"), std::string::npos);
     EXPECT_EQ(Log().find("Leave CMyQuorvelDlg::UpdatePlaybackInfo"), std::string::npos);
 }
@@ -140,12 +140,12 @@ TEST_F(DisplayTest, StoppedAtStartUpShowsTheRestingLook) {
 TEST_F(DisplayTest, TheSecondNoticeOfAnOpenOpensTheGpsPairAgainFromStepZero) {
     Opened(0);
     Update();
-    ASSERT_NE(player.gpsFiles.index, nullptr);
-    player.gpsIndex = 2;
+    ASSERT_NE(player.State().m_gpsFiles.index, nullptr);
+    player.State().m_GPSIndex = 2;
     window.Clear();
     Update();
-    EXPECT_EQ(player.gpsIndex, 0);
-    EXPECT_EQ(player.gpsTimerOn, 1);
+    EXPECT_EQ(player.State().m_GPSIndex, 0);
+    EXPECT_EQ(player.State().m_bGpsTimerOn, 1);
     // The timer is started anew, not doubled.
     EXPECT_THAT(std::vector<std::string>(window.calls.begin(), window.calls.end()),
                 ::testing::Contains("KillTimer 1"));
@@ -155,9 +155,9 @@ TEST_F(DisplayTest, TheSecondNoticeOfAnOpenOpensTheGpsPairAgainFromStepZero) {
 TEST_F(DisplayTest, PauseAndResumeKeepTheRecordingsGpsStepEvenWithAnotherRowSelected) {
     Opened(0);
     Update();
-    FILE* const pair = player.gpsFiles.index;
+    FILE* const pair = player.State().m_gpsFiles.index;
     window.sliderPos = 40;
-    player.gpsIndex = 2;
+    player.State().m_GPSIndex = 2;
 
     // Pause A, select B, press Play: the engine resumes A.
     player.Handlers().TogglePlaySelected();
@@ -169,25 +169,25 @@ TEST_F(DisplayTest, PauseAndResumeKeepTheRecordingsGpsStepEvenWithAnotherRowSele
     window.state = STATE_PLAYING;
     Update();
 
-    EXPECT_EQ(player.gpsFiles.index, pair);
-    EXPECT_EQ(player.gpsIndex, 2);
+    EXPECT_EQ(player.State().m_gpsFiles.index, pair);
+    EXPECT_EQ(player.State().m_GPSIndex, 2);
     EXPECT_EQ(window.timers.at(IDT_GPS_STEP), 1000u);
     EXPECT_EQ(window.marked, 0);
     EXPECT_EQ(window.duration, "01:02:05");
-    EXPECT_EQ(player.toggledWhilePlaying, 0);
-    EXPECT_EQ(player.hasGpsIndex, 1);
+    EXPECT_EQ(player.State().m_bToggledWhilePlaying, 0);
+    EXPECT_EQ(player.State().m_bHasGpsIndex, 1);
 }
 
 TEST_F(DisplayTest, AResumeNotFromThePlayButtonReopensThePairFromTheStart) {
     Opened(0);
     Update();
     window.sliderPos = 40;
-    player.gpsIndex = 2;
+    player.State().m_GPSIndex = 2;
     window.state = STATE_PAUSED;  // as the monitor's power-off pauses
     Update();
     window.state = STATE_PLAYING;
     Update();
-    EXPECT_EQ(player.gpsIndex, 0);
+    EXPECT_EQ(player.State().m_GPSIndex, 0);
 }
 
 TEST_F(DisplayTest, TheGpsTimerRunsForIntervalsFrom1To9999Milliseconds) {
@@ -198,12 +198,12 @@ TEST_F(DisplayTest, TheGpsTimerRunsForIntervalsFrom1To9999Milliseconds) {
     for (const Case c : {Case{0, false}, Case{1, true}, Case{9999, true}, Case{10000, false}}) {
         GpsPair("a.ts", c.interval, 3);
         window.timers.clear();
-        player.gpsTimerOn = 0;
+        player.State().m_bGpsTimerOn = 0;
         RestartLog();
         Opened(0);
         Update();
         EXPECT_EQ(window.timers.count(IDT_GPS_STEP) == 1, c.runs) << c.interval;
-        EXPECT_EQ(player.gpsTimerOn == 1, c.runs) << c.interval;
+        EXPECT_EQ(player.State().m_bGpsTimerOn == 1, c.runs) << c.interval;
         EXPECT_NE(Log().find("nInterval=" + std::to_string(c.interval) + "\r\n"), std::string::npos);
     }
 }
@@ -212,7 +212,7 @@ TEST_F(DisplayTest, AnEmptyIndexMeansNoSeekingAndDisabledJumpButtons) {
     EmptyIndex("c.ts");
     Opened(2);
     Update();
-    EXPECT_EQ(player.hasGpsIndex, 0);
+    EXPECT_EQ(player.State().m_bHasGpsIndex, 0);
     EXPECT_FALSE(window.sliderMouseInput);
     EXPECT_FALSE(window.enabled.at(TransportButton::Backward));
     EXPECT_TRUE(window.showDisabled.at(TransportButton::Forward));
@@ -268,17 +268,17 @@ TEST_F(DisplayTest, LoadingAFolderStopsEndsTheSlideshowAndSelectsTheFirstSortedR
     Clip("card/DCIM/Back/1.ts");
     Clip("card/DCIM/Front/notes.txt");
     window.timers[IDT_SLIDESHOW] = 3000;
-    player.playing = {0, Path("a.ts")};
+    player.State().m_playing = {0, Path("a.ts")};
     player.Handlers().LoadFolder(Path("card"));
     EXPECT_THAT(window.calls, ElementsAre("Send 1", "KillTimer 4", "DeleteAllRows", "InsertRows 2", "SelectRow 0"));
-    ASSERT_EQ(player.recordings.size(), 2u);
-    EXPECT_EQ(player.recordings[0].strPath, Path("card/DCIM/Back/1.ts"));
-    EXPECT_EQ(player.playing.row, -1);
+    ASSERT_EQ(player.State().m_vecRecordings.size(), 2u);
+    EXPECT_EQ(player.State().m_vecRecordings[0].strPath, Path("card/DCIM/Back/1.ts"));
+    EXPECT_EQ(player.State().m_playing.row, -1);
 
     window.Clear();
     player.Handlers().LoadFolder(Path("nothing-here"));
     EXPECT_THAT(window.calls, ElementsAre("Send 1", "KillTimer 4", "DeleteAllRows", "InsertRows 0"));
-    EXPECT_TRUE(player.recordings.empty());
+    EXPECT_TRUE(player.State().m_vecRecordings.empty());
 }
 
 }  // namespace

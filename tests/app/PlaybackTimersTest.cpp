@@ -19,8 +19,8 @@ protected:
     void OpenGps(uint32_t interval, int steps) {
         Clip("a.ts");
         GpsPair("a.ts", interval, steps);
-        ASSERT_TRUE(player.gpsFiles.OpenLog(Path("a.log")));
-        ASSERT_TRUE(player.gpsFiles.OpenIndex(Path("a.index")));
+        ASSERT_TRUE(player.State().m_gpsFiles.OpenLog(Path("a.log")));
+        ASSERT_TRUE(player.State().m_gpsFiles.OpenIndex(Path("a.index")));
     }
     bool Tick(UINT_PTR id) { return player.Handlers().OnTimer(id); }
 };
@@ -69,22 +69,22 @@ TEST_F(TimersTest, GpsStepsFollowTheIndexAndShowNothingPastItsEnd) {
     // Two offsets and the end: two steps shown, the later ticks nothing.
     ASSERT_EQ(window.pushed.size(), 2u);
     EXPECT_NEAR(window.pushed[0].lat, 48.1173, 1e-4);
-    EXPECT_EQ(player.gpsIndex, 4);
+    EXPECT_EQ(player.State().m_GPSIndex, 4);
 }
 
 TEST_F(TimersTest, TimersOneAndTwoRestWhileASeekIsUnderWay) {
     OpenGps(1000, 2);
-    player.showProgress = 0;
+    player.State().m_bShowProgress = 0;
     Tick(IDT_GPS_STEP);
     Tick(IDT_PROGRESS);
     EXPECT_TRUE(window.calls.empty());
-    EXPECT_EQ(player.gpsIndex, 0);
+    EXPECT_EQ(player.State().m_GPSIndex, 0);
 }
 
 TEST_F(TimersTest, WithoutGpsFilesTheStepCountsOnAndShowsNothing) {
     Tick(IDT_GPS_STEP);
     Tick(IDT_GPS_STEP);
-    EXPECT_EQ(player.gpsIndex, 2);
+    EXPECT_EQ(player.State().m_GPSIndex, 2);
     EXPECT_TRUE(window.pushed.empty());
 }
 
@@ -118,16 +118,16 @@ TEST_F(TimersTest, ASliderSeekGoesToItsPercentAndRecomputesTheGpsStep) {
         int step;
     };
     for (const Case c : {Case{1000, 30}, Case{200, 150}, Case{0, 0}, Case{50, 600}}) {
-        player.gpsFiles.Close();
+        player.State().m_gpsFiles.Close();
         if (c.interval != 0)
             OpenGps(c.interval, 1);
         window.graph->seeks.clear();
         window.sliderPos = 50;
         player.Handlers().OnPositionMessage();
-        EXPECT_EQ(player.gpsIndex, c.step) << c.interval;
+        EXPECT_EQ(player.State().m_GPSIndex, c.step) << c.interval;
         EXPECT_THAT(window.graph->seeks, ElementsAre(300000000)) << c.interval;
         EXPECT_EQ(window.elapsed, "00:00:30");
-        EXPECT_EQ(player.showProgress, 1);
+        EXPECT_EQ(player.State().m_bShowProgress, 1);
     }
 }
 
@@ -138,7 +138,7 @@ TEST_F(TimersTest, ASeekWhileStoppedOrIdleMovesOnlyTheLabelAndTheStep) {
         window.sliderPos = 25;
         player.Handlers().OnPositionMessage();
         EXPECT_TRUE(window.graph->seeks.empty());
-        EXPECT_EQ(player.gpsIndex, 15);
+        EXPECT_EQ(player.State().m_GPSIndex, 15);
         EXPECT_EQ(window.elapsed, "00:00:15");
     }
 }

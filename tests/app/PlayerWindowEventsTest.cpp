@@ -157,9 +157,9 @@ TEST_F(PlayerWindowEventsTest, AMountChangeClearsTheListOnlyOnceTheFoldersVolume
     Run(window, {[&] {
                      window.RememberFolderDrive(card.string());
                      EXPECT_FALSE(window.m_szFolderDrive.empty());
-                     window.m_vecRecordings.push_back(RecordingEntry{"clip.ts", (card / "clip.ts").string(), {}});
+                     window.Playback().m_vecRecordings.push_back(RecordingEntry{"clip.ts", (card / "clip.ts").string(), {}});
                      window.m_listFiles.InsertItem(0, "clip.ts");
-                     window.m_gpsFiles.OpenLog((card / "clip.log").string());
+                     window.Playback().m_gpsFiles.OpenLog((card / "clip.log").string());
                      for (UINT_PTR timer : {IDT_GPS_STEP, IDT_PROGRESS, IDT_SLIDESHOW})
                          window.SetTimer(timer, 5000, nullptr);
                      window.PostMessage(WM_DEVICECHANGE, DBT_DEVNODES_CHANGED, 0);
@@ -168,16 +168,16 @@ TEST_F(PlayerWindowEventsTest, AMountChangeClearsTheListOnlyOnceTheFoldersVolume
                  [&] {
                      EXPECT_EQ(window.m_listFiles.GetItemCount(), 1) << "the card is still there";
                      EXPECT_EQ(Log().find("Device leave!!"), std::string::npos);
-                     EXPECT_EQ(window.m_vecRecordings.size(), 1u);
-                     EXPECT_NE(window.m_gpsFiles.log, GPSLogFile::kClosed);
+                     EXPECT_EQ(window.Playback().m_vecRecordings.size(), 1u);
+                     EXPECT_NE(window.Playback().m_gpsFiles.log, GPSLogFile::kClosed);
                      std::filesystem::remove_all(card.parent_path());
                      window.PostMessage(WM_DEVICECHANGE, DBT_DEVNODES_CHANGED, 0);
                      return true;
                  },
                  [&] {
                      EXPECT_EQ(window.m_listFiles.GetItemCount(), 0);
-                     EXPECT_TRUE(window.m_vecRecordings.empty());
-                     EXPECT_EQ(window.m_gpsFiles.log, GPSLogFile::kClosed) << "no file on the vanished card stays open";
+                     EXPECT_TRUE(window.Playback().m_vecRecordings.empty());
+                     EXPECT_EQ(window.Playback().m_gpsFiles.log, GPSLogFile::kClosed) << "no file on the vanished card stays open";
                      EXPECT_NE(Log().find("Enter CMyQuorvelDlg::OnDeviceChange(1)\r\nDevice leave!!"), std::string::npos)
                          << Log();
                      window.timerTicks.clear();

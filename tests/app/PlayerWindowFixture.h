@@ -56,7 +56,6 @@ public:
     using CMyQuorvelDlg::m_btnRestore;
     using CMyQuorvelDlg::m_btnSnapshot;
     using CMyQuorvelDlg::m_btnStop;
-    using CMyQuorvelDlg::m_gpsFiles;
     using CMyQuorvelDlg::m_imgTopBar;
     using CMyQuorvelDlg::m_listFiles;
     using CMyQuorvelDlg::m_mapHost;
@@ -73,11 +72,13 @@ public:
     using CMyQuorvelDlg::m_staticSpeed;
     using CMyQuorvelDlg::m_strFolderOnDrive;
     using CMyQuorvelDlg::m_szFolderDrive;
-    using CMyQuorvelDlg::m_vecRecordings;
     using CMyQuorvelDlg::OnBnClickedOpenFolder;
     using CMyQuorvelDlg::PushGpsToMap;
     using CMyQuorvelDlg::m_videoFrame;
     using CMyQuorvelDlg::RememberFolderDrive;
+
+    // The state the window's playback handlers keep.
+    PlaybackState& Playback() { return m_playback.StateForTesting(); }
 
     std::vector<UINT_PTR> timerTicks;  // every WM_TIMER the window handled
     int playerStateNotices = 0;

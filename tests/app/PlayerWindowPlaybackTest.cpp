@@ -16,7 +16,6 @@ namespace {
 // The window's playback members in reach, too.
 class CPlaybackProbe : public CPlayerWindowProbe {
 public:
-    using CMyQuorvelDlg::m_playing;
     using CMyQuorvelDlg::m_btnForward;
     using CMyQuorvelDlg::m_btnNext;
     using CMyQuorvelDlg::OnDblclkFileList;
@@ -50,7 +49,7 @@ protected:
                     return true;
                 },
                 [&window, row] {
-                    return window.m_playerLogic.GetPlayerState() == STATE_PLAYING && window.m_playing.row == row &&
+                    return window.m_playerLogic.GetPlayerState() == STATE_PLAYING && window.Playback().m_playing.row == row &&
                            window.m_listFiles.m_nSelItem == row;
                 }};
     }
@@ -60,17 +59,17 @@ TEST_F(PlayerWindowPlaybackTest, TheSavedFolderIsListedInOrderWithTheFirstRowSel
     CPlaybackProbe window;
     Run(window, {[&] {
         EXPECT_EQ(window.m_listFiles.GetItemCount(), 4);
-        if (window.m_vecRecordings.size() != 4u) {
-            ADD_FAILURE() << "records: " << window.m_vecRecordings.size();
+        if (window.Playback().m_vecRecordings.size() != 4u) {
+            ADD_FAILURE() << "records: " << window.Playback().m_vecRecordings.size();
             return true;
         }
         // The photo, without a camera folder, sorts by its whole path less
         // four characters ("/ost..."), before the clips' names; the front and
         // back clips of one moment stand side by side.
-        EXPECT_EQ(window.m_vecRecordings[0].strPath, Card() + "/PICTURE/0817.jpg");
-        EXPECT_EQ(window.m_vecRecordings[3].strPath, Card() + "/VIDEO/Front/0816.ts");
+        EXPECT_EQ(window.Playback().m_vecRecordings[0].strPath, Card() + "/PICTURE/0817.jpg");
+        EXPECT_EQ(window.Playback().m_vecRecordings[3].strPath, Card() + "/VIDEO/Front/0816.ts");
         for (int row = 0; row < 4; ++row)
-            EXPECT_EQ(window.m_listFiles.GetItemText(row, 0), window.m_vecRecordings[row].strName);
+            EXPECT_EQ(window.m_listFiles.GetItemText(row, 0), window.Playback().m_vecRecordings[row].strName);
         EXPECT_EQ(window.m_listFiles.GetNextItem(-1, LVNI_SELECTED), 0);
         std::string tip;
         EXPECT_TRUE(CMyQuorvelDlg::GetRecordingPath(&window, 0, &tip));
@@ -97,7 +96,7 @@ TEST_F(PlayerWindowPlaybackTest, ADoubleClickedRowPlaysInThePlayingLookAndThePla
     steps.push_back(WaitForNotice(window, STATE_PAUSED));
     steps.push_back([&] {
         EXPECT_FALSE(window.m_btnPlay.m_bToggled) << "the play picture";
-        EXPECT_EQ(window.m_playing.row, 1);
+        EXPECT_EQ(window.Playback().m_playing.row, 1);
         headless->Click(window.GetSafeHwnd(), CentreOf(window.m_btnNext.GetSafeHwnd()));
         return true;
     });
@@ -106,7 +105,7 @@ TEST_F(PlayerWindowPlaybackTest, ADoubleClickedRowPlaysInThePlayingLookAndThePla
     });
     steps.push_back([&] {
         EXPECT_EQ(window.m_listFiles.GetNextItem(-1, LVNI_SELECTED), 2);
-        EXPECT_EQ(window.m_playing.path, window.m_vecRecordings[2].strPath);
+        EXPECT_EQ(window.Playback().m_playing.path, window.Playback().m_vecRecordings[2].strPath);
         return true;
     });
     Run(window, steps);
@@ -157,7 +156,7 @@ TEST_F(PlayerWindowPlaybackTest, APhotoGivesWayToTheNextRowAfterThreeSeconds) {
     std::vector<Step> steps = DoubleClickRow(window, 0);
     steps.push_back([&] {
         headless->RunFor(2900);
-        EXPECT_EQ(window.m_playing.row, 0) << "still the photo";
+        EXPECT_EQ(window.Playback().m_playing.row, 0) << "still the photo";
         headless->RunFor(200);
         return true;
     });

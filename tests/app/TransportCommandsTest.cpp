@@ -24,18 +24,18 @@ TEST_F(TransportTest, DoubleClickOnAnEmptyFileStopsAndPlaysTheNextFileThatIsNotE
     EXPECT_THAT(window.calls, ElementsAre("KillTimer 1", "Send 1 " + Path("r3.ts"), "SelectRow 4", "SelectRow 5",
                                           "KillTimer 4", "Send 0 " + Path("r5.ts"), "SetSpeed 0", "SetHeading 0"));
     EXPECT_EQ(window.commands[0].length, kQueuePathSize);
-    EXPECT_EQ(player.playing.row, 5);
-    EXPECT_EQ(player.playing.path, Path("r5.ts"));
+    EXPECT_EQ(player.State().m_playing.row, 5);
+    EXPECT_EQ(player.State().m_playing.path, Path("r5.ts"));
 }
 
 TEST_F(TransportTest, DoubleClickPlaysTheSelectedRowAndLeavesTheSelectionAlone) {
     SixRows();
     window.selected = 1;
-    player.isVideo = 0;
+    player.State().m_bIsVideo = 0;
     player.Handlers().OnDblclkFileList();
     EXPECT_THAT(window.calls, ElementsAre("KillTimer 1", "KillTimer 4", "Send 0 " + Path("r1.ts"), "SetSpeed 0",
                                           "SetHeading 0"));
-    EXPECT_EQ(player.isVideo, 1);
+    EXPECT_EQ(player.State().m_bIsVideo, 1);
 
     window.Clear();
     window.selected = -1;
@@ -70,7 +70,7 @@ TEST_F(TransportTest, APathTooLongForTheEngineIsNeverSent) {
     const std::string longName = std::string(300, 'x') + ".ts";
     player.SetRecordings({Clip("a.ts"), Clip(longName.substr(0, 200) + ".ts"), Clip("b.ts")});
     // Made long enough only in the record; the file on disk does not matter.
-    player.recordings[1].strPath = Path(longName);
+    player.State().m_vecRecordings[1].strPath = Path(longName);
     EnableLog();
 
     // The double-click moves on as for an empty file; its stop carries no path.
@@ -118,31 +118,31 @@ TEST_F(TransportTest, PreviousAndNextAtTheEdgesDoNothing) {
 TEST_F(TransportTest, NextOpensTheRowBelowFromTheStartEvenWhenItsFileIsEmpty) {
     SixRows();
     window.selected = 2;
-    player.gpsIndex = 17;
+    player.State().m_GPSIndex = 17;
     player.Handlers().OnBnClickedNext();
     EXPECT_THAT(window.calls, ElementsAre("KillTimer 2", "KillTimer 1", "SetSliderPos 0", "EnableSlider 0",
                                           "SelectRow 3", "KillTimer 4", "Send 0 " + Path("r3.ts"), "SetSpeed 0",
                                           "SetHeading 0"));
-    EXPECT_EQ(player.gpsIndex, 0);
+    EXPECT_EQ(player.State().m_GPSIndex, 0);
 }
 
 TEST_F(TransportTest, APhotoReachedByPreviousOrNextStartsTheSlideshowButNotByPlay) {
     SixRows();
     window.selected = 3;
     player.Handlers().OnBnClickedPrev();
-    EXPECT_EQ(player.isVideo, 0);
+    EXPECT_EQ(player.State().m_bIsVideo, 0);
     EXPECT_EQ(window.timers.at(IDT_SLIDESHOW), 3000u);
     EXPECT_FALSE(window.sliderEnabled);
 
     window.timers.clear();
-    player.isVideo = 1;
+    player.State().m_bIsVideo = 1;
     window.selected = 2;
     window.state = STATE_STOPPED;
     player.Handlers().TogglePlaySelected();
     EXPECT_EQ(window.timers.count(IDT_SLIDESHOW), 0u);
     // The opening toggle tests for a photo as every open does.
-    EXPECT_EQ(player.isVideo, 0);
-    EXPECT_EQ(player.playing.row, 2);
+    EXPECT_EQ(player.State().m_bIsVideo, 0);
+    EXPECT_EQ(player.State().m_playing.row, 2);
     ASSERT_EQ(window.commands.size(), 2u);
     EXPECT_EQ(window.commands[1].id, CMD_TOGGLE);
     EXPECT_EQ(window.commands[1].path, Path("r2.jpg"));
@@ -150,22 +150,22 @@ TEST_F(TransportTest, APhotoReachedByPreviousOrNextStartsTheSlideshowButNotByPla
 
 TEST_F(TransportTest, PlayWhilePlayingRemembersWhatPausesAndWhilePausedOnlyToggles) {
     SixRows();
-    player.playing = {0, Path("r0.ts")};
+    player.State().m_playing = {0, Path("r0.ts")};
     window.selected = 1;  // selected since, not played
     window.state = STATE_PLAYING;
     player.Handlers().TogglePlaySelected();
-    EXPECT_EQ(player.toggledWhilePlaying, 1);
-    EXPECT_EQ(player.toggledPath, Path("r0.ts"));
+    EXPECT_EQ(player.State().m_bToggledWhilePlaying, 1);
+    EXPECT_EQ(player.State().m_strToggledPath, Path("r0.ts"));
     ASSERT_EQ(window.commands.size(), 1u);
     EXPECT_EQ(window.commands[0].id, CMD_TOGGLE);
-    EXPECT_EQ(player.playing.row, 0);
+    EXPECT_EQ(player.State().m_playing.row, 0);
 
-    player.toggledWhilePlaying = 0;
+    player.State().m_bToggledWhilePlaying = 0;
     window.state = STATE_PAUSED;
     player.Handlers().TogglePlaySelected();
-    EXPECT_EQ(player.toggledWhilePlaying, 0);
+    EXPECT_EQ(player.State().m_bToggledWhilePlaying, 0);
     EXPECT_EQ(window.commands.size(), 2u);
-    EXPECT_EQ(player.playing.row, 0);
+    EXPECT_EQ(player.State().m_playing.row, 0);
 }
 
 TEST_F(TransportTest, StopEndsTheSlideshow) {
@@ -183,7 +183,7 @@ protected:
         PlaybackTest::SetUp();
         const std::string clip = Clip("a.ts");
         GpsPair("a.ts", 1000, 3);
-        ASSERT_TRUE(player.gpsFiles.OpenIndex(Path("a.index")));
+        ASSERT_TRUE(player.State().m_gpsFiles.OpenIndex(Path("a.index")));
         window.graph = std::make_shared<FakeGraph>();
         window.graph->duration = 600000000;  // 60 s
         window.state = STATE_PLAYING;
@@ -213,16 +213,16 @@ TEST_F(JumpTest, JumpsLandWithinTheRecordingAndMoveTheGpsStepByTheIndexInterval)
         ASSERT_EQ(window.graph->seeks.size(), 1u) << c.position;
         EXPECT_EQ(window.graph->seeks[0], c.seek) << c.position;
         EXPECT_EQ(window.graph->seekFlags[0], AM_SEEKING_AbsolutePositioning | AM_SEEKING_SeekToKeyFrame);
-        EXPECT_EQ(player.gpsIndex, c.step) << c.position;
+        EXPECT_EQ(player.State().m_GPSIndex, c.step) << c.position;
     }
 }
 
 TEST_F(JumpTest, WithoutAnIndexIntervalTheStepIsZero) {
-    player.gpsFiles.Close();
+    player.State().m_gpsFiles.Close();
     window.graph->position = 300000000;
-    player.gpsIndex = 9;
+    player.State().m_GPSIndex = 9;
     player.Handlers().OnBnClickedBackward();
-    EXPECT_EQ(player.gpsIndex, 0);
+    EXPECT_EQ(player.State().m_GPSIndex, 0);
     EXPECT_EQ(window.graph->seeks.at(0), 245000000);
 }
 
@@ -230,27 +230,27 @@ TEST_F(JumpTest, AForwardJumpWithoutAKnownDurationDoesNothing) {
     for (LONGLONG duration : {LONGLONG{-1}, LONGLONG{0}}) {
         window.graph->duration = duration;
         window.graph->position = 100000000;
-        player.gpsIndex = 9;
+        player.State().m_GPSIndex = 9;
         player.Handlers().OnBnClickedForward();
         EXPECT_TRUE(window.graph->seeks.empty());
-        EXPECT_EQ(player.gpsIndex, 9);
+        EXPECT_EQ(player.State().m_GPSIndex, 9);
     }
     window.graph.reset();
     player.Handlers().OnBnClickedForward();
-    EXPECT_EQ(player.gpsIndex, 9);
+    EXPECT_EQ(player.State().m_GPSIndex, 9);
 }
 
 TEST_F(JumpTest, JumpsNeedAGpsIndexAndSeekOnlyWhilePlayingOrPaused) {
     window.graph->position = 300000000;
-    player.hasGpsIndex = 0;
+    player.State().m_bHasGpsIndex = 0;
     player.Handlers().OnBnClickedBackward();
-    EXPECT_EQ(player.gpsIndex, 0);
+    EXPECT_EQ(player.State().m_GPSIndex, 0);
     EXPECT_TRUE(window.graph->seeks.empty());
 
-    player.hasGpsIndex = 1;
+    player.State().m_bHasGpsIndex = 1;
     window.state = STATE_IDLE;
     player.Handlers().OnBnClickedBackward();
-    EXPECT_EQ(player.gpsIndex, 24);
+    EXPECT_EQ(player.State().m_GPSIndex, 24);
     EXPECT_TRUE(window.graph->seeks.empty());
 
     window.state = STATE_PAUSED;
