@@ -62,9 +62,9 @@ const RecordingEntry* CPlaybackHandlers::SendableRecord(int row, EnginePathField
 }
 
 bool CPlaybackHandlers::IsPlayable(int row) {
+    const RecordingEntry* record = RecordAt(row);
     EnginePathField field;
-    const RecordingEntry* record = SendableRecord(row, field);
-    if (record == nullptr)
+    if (record == nullptr || !MakeEnginePathField(record->strPath, field))
         return false;
     // Only a regular file has a size here: a missing file, a folder or a
     // FIFO is as unplayable as an empty file.

@@ -87,7 +87,8 @@ private:
     // record or its path does not fit.
     const RecordingEntry* SendableRecord(int row, EnginePathField& field);
     int RowCount();
-    // A row whose file is there, is not empty, and whose path the engine can take.
+    // A row whose file is there, is not empty, and whose path the engine can
+    // take. Only a check: an open that fails writes its own line.
     bool IsPlayable(int row);
     // Slider, slideshow and m_bIsVideo for what is about to open.
     void PrepareFor(const std::string& path);

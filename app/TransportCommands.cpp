@@ -18,9 +18,9 @@ void CPlaybackHandlers::OnDblclkFileList() {
         return;
     }
     // The engine is told to stop with the path when it fits; never with
-    // bytes of another path.
+    // bytes of another path. A path that does not fit is this open's failure.
     EnginePathField field;
-    if (MakeEnginePathField(RecordAt(row)->strPath, field))
+    if (RecordingPathField(*RecordAt(row), field))
         m_window.SendCommand(CMD_STOP, field.data(), kQueuePathSize);
     else
         m_window.SendCommand(CMD_STOP, nullptr, 0);

@@ -103,6 +103,27 @@ TEST_F(TransportTest, APathTooLongForTheEngineIsNeverSent) {
     EXPECT_EQ(window.commands[0].path, "");
 }
 
+// A row skipped on the way to the next playable one was never opened: only
+// an open that fails says so, once.
+TEST_F(TransportTest, OnlyTheOpenThatFailsLogsAPathTooLong) {
+    const std::string longName = std::string(300, 'x') + ".ts";
+    player.SetRecordings({Clip("a.ts"), Clip("long.ts"), Clip("b.ts")});
+    player.State().m_vecRecordings[1].strPath = Path(longName);
+    EnableLog();
+
+    player.Handlers().PlayNext(0);
+    ASSERT_EQ(window.commands.size(), 1u);
+    EXPECT_EQ(window.commands[0].path, Path("b.ts"));
+    EXPECT_EQ(Log().find("Failed to open "), std::string::npos) << Log();
+
+    window.selected = 1;
+    player.Handlers().OnDblclkFileList();
+    const std::string log = Log();
+    const size_t first = log.find("Failed to open ");
+    ASSERT_NE(first, std::string::npos);
+    EXPECT_EQ(log.find("Failed to open ", first + 1), std::string::npos) << log;
+}
+
 TEST_F(TransportTest, PreviousAndNextAtTheEdgesDoNothing) {
     SixRows();
     window.selected = 0;
