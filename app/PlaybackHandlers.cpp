@@ -2,12 +2,12 @@
 
 #include <algorithm>
 
-#include "app/EnginePathField.h"
 #include "app/RecordingNames.h"
 #include "app/RecordingScan.h"
 #include "app/RecordingSort.h"
 #include "app/Resource.h"
 #include "engine/DebugLog.h"
+#include "engine/EnginePathField.h"
 #include "platform/os/Files.h"
 
 void CPlaybackHandlers::LoadFolder(const std::string& folder) {

@@ -3,9 +3,9 @@
 #include <string>
 #include <vector>
 
-#include "app/EnginePathField.h"
 #include "app/PlaybackWindow.h"
 #include "app/RecordingEntry.h"
+#include "engine/EnginePathField.h"
 #include "gpsmap/GPSLogFile.h"
 
 // The recording the last opening command named. The state display follows

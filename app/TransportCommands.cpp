@@ -1,11 +1,11 @@
 #include <cstdio>
 
-#include "app/EnginePathField.h"
 #include "app/PlaybackHandlers.h"
 #include "app/PlaybackTime.h"
 #include "app/RecordingNames.h"
 #include "app/Resource.h"
 #include "engine/DebugLog.h"
+#include "engine/EnginePathField.h"
 #include "platform/os/Files.h"
 
 void CPlaybackHandlers::OnDblclkFileList() {

@@ -1,4 +1,4 @@
-#include "app/EnginePathField.h"
+#include "engine/EnginePathField.h"
 
 #include <gtest/gtest.h>
 
