@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/DebugLog.h"
+#include "engine/QueueMessage.h"
 #include "engine/Snapshot.h"
 #include "platform/media/FilterGraphFactory.h"
 #include "platform/media/MediaLog.h"
@@ -27,9 +28,6 @@ std::atomic<uint8_t> g_bGraphUp{0};
 std::atomic<uint32_t> g_dwRotCookie{0};
 
 namespace {
-
-// The path field of a command is 256 bytes with its terminator.
-constexpr size_t kPathFieldBytes = 256;
 
 // The whole graph of the current recording, for teardown and its identity.
 GuardedRef<IFilterGraph> s_graph;
@@ -104,7 +102,7 @@ uint32_t CurrentMediaGraphId() {
 }
 
 int OpenMediaGraph(const char* path) {
-    if (path == nullptr || ::strnlen(path, kPathFieldBytes) >= kPathFieldBytes) {
+    if (path == nullptr || ::strnlen(path, kQueuePathSize) >= kQueuePathSize) {
         return -1;
     }
     // Only a regular file is played: a FIFO or a device swapped in for a
