@@ -57,7 +57,6 @@ protected:
     void DoDataExchange(CDataExchange* pDX) override;
     BOOL PreTranslateMessage(MSG* pMsg) override;
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
-    BOOL OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult) override;
     BOOL OnInitDialog() override;
 
     // Start-up, in the order OnInitDialog runs them.
@@ -80,7 +79,6 @@ protected:
     void OnSize(UINT nType, int cx, int cy);
     void OnActivate(UINT nState, CWnd* pWndOther, BOOL bMinimized);
     void OnMove(int x, int y);
-    HBRUSH OnCtlColor(CDC* pDC, CWnd* pWnd, UINT nCtlColor);
     void OnBnClickedMinimize();
     void OnBnClickedRestore();
     void OnBnClickedClose();
@@ -111,7 +109,6 @@ protected:
     void OnBnClickedNext();
     void OnBnClickedSnapshot();
     void TogglePlaySelected();
-    void PlayNext(int nRow);
 
     // Playback state, timers and seeking.
     LRESULT OnGraphNotify(WPARAM wParam, LPARAM lParam);

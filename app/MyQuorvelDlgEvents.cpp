@@ -107,11 +107,6 @@ void CMyQuorvelDlg::OnSetFocus(CWnd* pOldWnd) {
     RedrawVideoFrame();
 }
 
-HBRUSH CMyQuorvelDlg::OnCtlColor(CDC* pDC, CWnd* pWnd, UINT nCtlColor) {
-    // The skinned controls answer their own colour requests.
-    return CDialog::OnCtlColor(pDC, pWnd, nCtlColor);
-}
-
 void CMyQuorvelDlg::OnBnClickedMinimize() { ShowWindow(SW_SHOWMINIMIZED); }
 
 void CMyQuorvelDlg::OnBnClickedRestore() { ShowWindow(SW_SHOWNORMAL); }
@@ -152,10 +147,6 @@ LRESULT CMyQuorvelDlg::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
     if (ostrel::app::IsUserTransportCommand(message, wParam, lParam))
         m_bPausedByMonitor = FALSE;
     return CDialog::WindowProc(message, wParam, lParam);
-}
-
-BOOL CMyQuorvelDlg::OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult) {
-    return CDialog::OnWndMsg(message, wParam, lParam, pResult);
 }
 
 BOOL CMyQuorvelDlg::PreTranslateMessage(MSG* pMsg) {

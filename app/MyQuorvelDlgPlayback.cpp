@@ -19,7 +19,6 @@ void CMyQuorvelDlg::OnBnClickedForward() { m_playback.OnBnClickedForward(); }
 void CMyQuorvelDlg::OnBnClickedNext() { m_playback.OnBnClickedNext(); }
 void CMyQuorvelDlg::OnBnClickedSnapshot() { m_playback.OnBnClickedSnapshot(); }
 void CMyQuorvelDlg::TogglePlaySelected() { m_playback.TogglePlaySelected(); }
-void CMyQuorvelDlg::PlayNext(int nRow) { m_playback.PlayNext(nRow); }
 
 LRESULT CMyQuorvelDlg::OnGraphNotify(WPARAM, LPARAM) {
     m_playback.OnGraphNotify();
