@@ -32,6 +32,7 @@ constexpr const char* kEngineModule = "ostrel-webkit.so";
 constexpr const char* kInstallFailedText = "WebView Runtime failed to Install";
 constexpr const char* kInstallFailedCaption = "WebView Runtime Installation status";
 constexpr int kClipWithGps = 6;
+constexpr int kPlayingState = 1;  // the window's state notice for a recording that plays
 
 std::string PlayerFolder() { return fs::path(PlayerBinary()).parent_path().string(); }
 
@@ -164,7 +165,12 @@ TEST_F(MapEngineInstallStory, ARefusedInstallIsSaidAndThePlayerGoesOnWithoutAMap
     ASSERT_TRUE(Session().WaitUntil([&] { return DistinctColours(Grab(map)) <= 2; }, Scaled(10s)))
         << "the map panel is not empty";
     const Image emptyMap = Grab(map);
-    ASSERT_FALSE(PlayRow(kClipWithGps).empty());
+    // The player's files live in a mount namespace of its own, where the names
+    // of the files it holds open need not be the test's (in a chroot they are
+    // the host's): its log tells that the row plays.
+    const size_t plays = StateUpdates(kPlayingState);
+    DoubleClickRow(kClipWithGps);
+    ASSERT_TRUE(WaitForStateUpdate(kPlayingState, plays + 1, Scaled(15s))) << "the clip did not play";
     EXPECT_TRUE(WaitForChange(Window().videoFrame, AtStart().videoColumn, Scaled(10s))) << "no video";
     EXPECT_TRUE(WaitForChange(Window().dial, AtStart().dial, Scaled(10s))) << "the speed needle did not move";
     EXPECT_TRUE(SameLook(Grab(map), emptyMap)) << "a map without an engine";
@@ -177,7 +183,9 @@ TEST_F(MapEngineInstallStory, AnInstalledEngineShowsTheMapPageInTheSameRun) {
         m_gate.WaitOpen();
         if (pid == 0) return;
         const std::string target = std::to_string(pid);
-        const gchar* argv[] = {"nsenter", "-t", target.c_str(), "-m", "umount", m_library.c_str(), nullptr};
+        // --root: the player's own root, where the library lies (entering a
+        // mount namespace alone would start from that namespace's root).
+        const gchar* argv[] = {"nsenter", "-t", target.c_str(), "-m", "--root", "umount", m_library.c_str(), nullptr};
         g_spawn_sync(nullptr, const_cast<gchar**>(argv), nullptr, G_SPAWN_SEARCH_PATH, nullptr, nullptr, nullptr,
                      nullptr, nullptr, nullptr);
     };
