@@ -40,15 +40,6 @@ public:
                            CMapPageHost::Services mapServices = CMapPageHost::ProductionServices());
     ~CMyQuorvelDlg() override;
 
-    // Loads a "PNG" resource into an image (emptied first). FALSE only for a
-    // null image or a missing resource; a picture that cannot be decoded
-    // leaves the image empty and still answers TRUE.
-    static BOOL LoadImageFromPngResource(CImage* pImage, UINT nResourceId);
-    // Loads a "PNG" resource as a GDI+ image the caller owns. FALSE, leaving
-    // *ppImage alone, for a missing resource; TRUE otherwise, even when the
-    // picture cannot be decoded (the image then reports its failed status).
-    static BOOL LoadPngImage(UINT nResourceId, Gdiplus::Image** ppImage);
-
     // The recordings list's tooltip text: the full path of the row's
     // recording (a ListTipTextCallback; the context is the window).
     static bool GetRecordingPath(void* pContext, int nRow, std::string* pText);

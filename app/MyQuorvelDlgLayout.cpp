@@ -4,7 +4,6 @@
 // pictures.
 
 #include <cstdio>
-#include <cstring>
 
 #include "app/MyQuorvelDlg.h"
 #include "app/Resource.h"
@@ -12,9 +11,8 @@
 #include "platform/ui/controls/CommCtrl.h"
 #include "platform/ui/core/CWinApp.h"
 #include "platform/ui/dialogs/Locale.h"
-#include "platform/ui/resources/GlobalMemory.h"
-#include "platform/ui/resources/Resources.h"
 #include "res/ResourceIds.h"
+#include "skin/PngResource.h"
 #include "skin/SkinScrollWnd.h"
 
 namespace {
@@ -22,8 +20,6 @@ namespace {
 using ostrel::app::Place;
 using ostrel::app::SkinSizes;
 using ostrel::app::WindowLayout;
-
-const char* const kPngType = "PNG";
 
 // The compass pictures by heading index: east, south, west, north,
 // north-east, south-east, south-west, north-west.
@@ -38,120 +34,12 @@ constexpr int kSliderMargins[] = {2, 3, 2, 0};  // left, top, right, bottom
 constexpr int kListColumnWidth = 201;
 constexpr int kPlaceholderRows = 33;
 
-// Blending draws each pixel as colour + (1 - alpha) x background, so the
-// pictures with alpha are premultiplied once, here.
-void Premultiply(CImage& image) {
-    constexpr int kBytesPerPixel = 4;
-    constexpr unsigned kOpaque = 255;
-    if (image.IsNull() || image.GetBPP() != 32)
-        return;
-    for (int y = 0; y < image.GetHeight(); ++y) {
-        auto* pixel = static_cast<unsigned char*>(image.GetPixelAddress(0, y));
-        for (int x = 0; x < image.GetWidth(); ++x, pixel += kBytesPerPixel) {
-            const unsigned alpha = pixel[3];
-            for (int c = 0; c < 3; ++c)
-                pixel[c] = static_cast<unsigned char>(pixel[c] * alpha / kOpaque);
-        }
-    }
-}
-
-void LoadPremultiplied(CImage& image, UINT id) {
-    CMyQuorvelDlg::LoadImageFromPngResource(&image, id);
-    Premultiply(image);
-}
-
 int HeightOf(const std::unique_ptr<Gdiplus::Image>& picture) {
     return picture ? static_cast<int>(picture->GetHeight()) : 0;
 }
 
-// Decoding needs no start-up here; the call stays so the order reads as it always did.
-bool StartGdiplusOnce() {
-    static const bool started = [] {
-        ULONG_PTR token = 0;
-        Gdiplus::GdiplusStartupInput input;
-        return Gdiplus::GdiplusStartup(&token, &input, nullptr) == Gdiplus::Ok;
-    }();
-    return started;
-}
-
-// A movable block holding a copy of a resource's bytes, freed at the end of the scope.
-class ResourceCopy {
-public:
-    ResourceCopy(HRSRC resource, UINT flags) {
-        const DWORD size = SizeofResource(nullptr, resource);
-        HGLOBAL loaded = LoadResource(nullptr, resource);
-        const void* bytes = loaded ? LockResource(loaded) : nullptr;
-        m_loaded = loaded != nullptr;
-        if (!bytes || size == 0)
-            return;
-        m_block = GlobalAlloc(flags, size);
-        if (void* copy = m_block ? GlobalLock(m_block) : nullptr) {
-            std::memcpy(copy, bytes, size);
-            GlobalUnlock(m_block);
-        }
-    }
-    ~ResourceCopy() {
-        if (m_block)
-            GlobalFree(m_block);
-    }
-    ResourceCopy(const ResourceCopy&) = delete;
-    ResourceCopy& operator=(const ResourceCopy&) = delete;
-
-    bool Loaded() const { return m_loaded; }
-    // A stream over the copy (the caller releases it), or null.
-    IStream* OpenStream() const {
-        IStream* stream = nullptr;
-        if (!m_block || CreateStreamOnHGlobal(m_block, FALSE, &stream) < 0)
-            return nullptr;
-        return stream;
-    }
-
-private:
-    bool m_loaded = false;
-    HGLOBAL m_block = nullptr;
-};
-
 }  // namespace
 
-BOOL CMyQuorvelDlg::LoadImageFromPngResource(CImage* pImage, UINT nResourceId) {
-    if (pImage == nullptr)
-        return FALSE;
-    if (!pImage->IsNull())
-        pImage->Destroy();
-    HRSRC resource = FindResourceW(AfxGetInstanceHandle(), MAKEINTRESOURCE(nResourceId), kPngType);
-    if (resource == nullptr)
-        return FALSE;
-    const ResourceCopy copy(resource, GMEM_MOVEABLE | GMEM_ZEROINIT);
-    if (!copy.Loaded())
-        return FALSE;
-    if (IStream* stream = copy.OpenStream()) {
-        if (StartGdiplusOnce()) {
-            Gdiplus::Bitmap bitmap(stream);
-            if (bitmap.GetLastStatus() == Gdiplus::Ok)
-                pImage->CreateFromGdiplusBitmap(bitmap);
-        }
-        stream->Release();
-    }
-    return TRUE;
-}
-
-BOOL CMyQuorvelDlg::LoadPngImage(UINT nResourceId, Gdiplus::Image** ppImage) {
-    if (ppImage == nullptr)
-        return FALSE;
-    HRSRC resource = FindResourceW(AfxGetInstanceHandle(), MAKEINTRESOURCE(nResourceId), kPngType);
-    if (resource == nullptr)
-        return FALSE;
-    const ResourceCopy copy(resource, GMEM_FIXED);
-    if (!copy.Loaded())
-        return FALSE;
-    // The picture is decoded as it loads and keeps nothing of the stream, so
-    // the copy goes with this call instead of living as long as the program.
-    IStream* stream = copy.OpenStream();
-    *ppImage = Gdiplus::Image::FromStream(stream);
-    if (stream)
-        stream->Release();
-    return TRUE;
-}
 
 ostrel::app::SkinSizes CMyQuorvelDlg::CurrentSkinSizes() const {
     SkinSizes skin;

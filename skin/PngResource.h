@@ -1,0 +1,23 @@
+#pragma once
+
+// The executable's "PNG" resources decoded into pictures: as a CImage the
+// window's background blits, or as a GDI+ image drawn under a transform.
+// UI thread only.
+
+#include <memory>
+
+#include "platform/ui/WinTypes.h"
+#include "platform/ui/gdi/CImage.h"
+#include "platform/ui/gdi/GdiPlus.h"
+
+// Loads a "PNG" resource into an image (emptied first). FALSE only for a
+// null image or a missing resource; a picture that cannot be decoded
+// leaves the image empty and still answers TRUE.
+BOOL LoadImageFromPngResource(CImage* pImage, UINT nResourceId);
+// Loads a "PNG" resource as a GDI+ image the caller owns. FALSE, leaving
+// *ppImage alone, for a missing resource; TRUE otherwise, even when the
+// picture cannot be decoded (the image then reports its failed status).
+BOOL LoadPngImage(UINT nResourceId, Gdiplus::Image** ppImage);
+// Loads a "PNG" resource into an image and premultiplies its colours by
+// its alpha, the form blending draws.
+void LoadPremultiplied(CImage& image, UINT id);
