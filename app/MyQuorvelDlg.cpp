@@ -91,7 +91,7 @@ BEGIN_MESSAGE_MAP(CMyQuorvelDlg, CDialog)
 END_MESSAGE_MAP()
 
 CMyQuorvelDlg::CMyQuorvelDlg(CWnd*, CMapPageHost::Services mapServices)
-    : CDialog(IDD_MYQUORVEL_DIALOG, nullptr), m_mapHost(*this, m_speedGauge, std::move(mapServices)) {
+    : CDialog(IDD_MYQUORVEL_DIALOG, nullptr), m_mapHost(*this, std::move(mapServices)) {
     m_hIcon = LoadIconW(AfxGetInstanceHandle(), MAKEINTRESOURCE(IDR_MAINFRAME));
     // Without a web engine, its installation starts now, while the window is built.
     m_mapHost.ProbeWebViewRuntime();
@@ -183,14 +183,9 @@ void CMyQuorvelDlg::OnClose() {
     if (g_bGraphUp.load())
         CloseMediaGraph();
     ReleaseMapPanel();
-    m_pSpeedDial.reset();
-    m_pNeedle.reset();
-    for (auto& compass : m_pCompass)
-        compass.reset();
+    m_speedGauge.ReleasePictures();
     for (CImage* picture : {&m_imgTopBar, &m_imgTitle, &m_imgBottomBar, &m_imgSliderBar, &m_imgSeparator,
-                            &m_imgVideoBack, &m_imgMapBack, &m_imgSpeedDial})
+                            &m_imgVideoBack, &m_imgMapBack})
         picture->Destroy();
-    for (CImage& compass : m_imgCompass)
-        compass.Destroy();
     CDialog::OnClose();
 }

@@ -59,7 +59,10 @@ protected:
     // the stored work area.
     ostrel::app::SkinSizes CurrentSkinSizes() const;
     ostrel::app::WindowLayout LayoutFor(const ostrel::app::SkinSizes& skin) const;
-    ostrel::app::WindowLayout CurrentLayout() const { return LayoutFor(CurrentSkinSizes()); }
+    // Computes the layout again, after the work area or the pictures
+    // changed, keeps it and places the gauges by it.
+    void UpdateLayout();
+    const ostrel::app::WindowLayout& CurrentLayout() const { return m_layout; }
     static void MoveTo(CWnd& control, const ostrel::app::Place& place);
 
     // Window events.
@@ -121,16 +124,13 @@ protected:
     // Closes the web view and lets go of the map panel's objects (at close).
     void ReleaseMapPanel();
 
-    // What the map host and the gauges see of the window (MyQuorvelDlgMap.cpp).
+    // What the map host sees of the window (MyQuorvelDlgMap.cpp).
     CWnd* GetMapWindow() override;
     RECT GetMapPanelRect() const override;
-    GaugePlaces GetGaugePlaces() const override;
     bool IsMapButtonChecked(int page) const override;
     void SetMapButtonChecked(int page, bool checked) override;
     void InvalidateMapButton(int page) override;
     bool IsGpsTimerOn() const override;
-    GaugePictures GetGaugePictures() const override;
-    void ShowSpeedText(const std::string& text) override;
     CGdipButton& MapButton(int page);
 
     // What the playback handlers do to the window (MyQuorvelDlgPlaybackWindow.cpp).
@@ -165,23 +165,18 @@ protected:
     void ReportSnapshotFailed(const std::string& path) override;
     CGdipButton& TransportControl(TransportButton button);
 
-    static constexpr int kCompassPictures = 8;
 
-    // The needle and compass (with the speed and heading picture they show)
-    // and the map page host (with the page shown). First, so that the map
-    // host's web objects are the last the window lets go of.
-    CSpeedGauge m_speedGauge{*this};
+    // The dial, needle and compass with their pictures (painted on this
+    // window, the figures in m_staticSpeed), and the map page host (with the
+    // page shown). First, so that the map host's web objects are the last
+    // the window lets go of.
+    CSpeedGauge m_speedGauge{*this, m_staticSpeed};
     CMapPageHost m_mapHost;
 
     HICON m_hIcon = nullptr;
 
-    // The gauges as GDI+ pictures (the needle is drawn rotated); released by OnClose.
-    std::unique_ptr<Gdiplus::Image> m_pSpeedDial;
-    std::unique_ptr<Gdiplus::Image> m_pNeedle;
-    std::array<std::unique_ptr<Gdiplus::Image>, kCompassPictures> m_pCompass;
-    // The gauges as the background paints them.
-    CImage m_imgSpeedDial;
-    std::array<CImage, kCompassPictures> m_imgCompass;
+    // Where everything stands, computed when the work area or the pictures change.
+    ostrel::app::WindowLayout m_layout = ostrel::app::ComputeWindowLayout(0, 0, {}, 0, 0);
 
     CStaticFader m_staticElapsedTime;
     CStaticFader m_staticDuration;

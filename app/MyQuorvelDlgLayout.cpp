@@ -21,12 +21,6 @@ using ostrel::app::Place;
 using ostrel::app::SkinSizes;
 using ostrel::app::WindowLayout;
 
-// The compass pictures by heading index: east, south, west, north,
-// north-east, south-east, south-west, north-west.
-constexpr UINT kCompassIds[] = {IDPNG_COMPASS_E,  IDPNG_COMPASS_S,  IDPNG_COMPASS_W,  IDPNG_COMPASS_N,
-                                IDPNG_COMPASS_NE, IDPNG_COMPASS_SE, IDPNG_COMPASS_SW, IDPNG_COMPASS_NW};
-constexpr int kNorthCompass = 3;  // its width places the compass
-
 // The slider's range is the position in percent of the duration.
 constexpr int kSliderMax = 100;
 constexpr int kSliderMargins[] = {2, 3, 2, 0};  // left, top, right, bottom
@@ -34,12 +28,7 @@ constexpr int kSliderMargins[] = {2, 3, 2, 0};  // left, top, right, bottom
 constexpr int kListColumnWidth = 201;
 constexpr int kPlaceholderRows = 33;
 
-int HeightOf(const std::unique_ptr<Gdiplus::Image>& picture) {
-    return picture ? static_cast<int>(picture->GetHeight()) : 0;
-}
-
 }  // namespace
-
 
 ostrel::app::SkinSizes CMyQuorvelDlg::CurrentSkinSizes() const {
     SkinSizes skin;
@@ -49,16 +38,24 @@ ostrel::app::SkinSizes CMyQuorvelDlg::CurrentSkinSizes() const {
     skin.separatorWidth = m_imgSeparator.GetWidth();
     skin.sliderBarWidth = m_imgSliderBar.GetWidth();
     skin.sliderBarHeight = m_imgSliderBar.GetHeight();
-    skin.dialWidth = m_imgSpeedDial.GetWidth();
-    skin.dialHeight = m_imgSpeedDial.GetHeight();
-    skin.dialPictureHeight = HeightOf(m_pSpeedDial);
-    skin.compassWidth = m_imgCompass[kNorthCompass].GetWidth();
-    skin.compassPictureHeight = HeightOf(m_pCompass[kNorthCompass]);
+    const GaugeSizes gauges = m_speedGauge.Sizes();
+    skin.dialWidth = gauges.dialWidth;
+    skin.dialHeight = gauges.dialHeight;
+    skin.dialPictureHeight = gauges.dialHeight;
+    skin.compassWidth = gauges.compassWidth;
+    skin.compassPictureHeight = gauges.compassHeight;
     return skin;
 }
 
 ostrel::app::WindowLayout CMyQuorvelDlg::LayoutFor(const SkinSizes& skin) const {
     return ComputeWindowLayout(m_nWorkWidth, m_nWorkHeight, skin, m_imgTitle.GetWidth(), m_imgTitle.GetHeight());
+}
+
+void CMyQuorvelDlg::UpdateLayout() {
+    m_layout = LayoutFor(CurrentSkinSizes());
+    const WindowLayout& l = m_layout;
+    m_speedGauge.SetPlaces(GaugePlaces{l.dial.x, l.dial.y, l.gaugeCompass.x, l.gaugeCompass.y,
+                                       POINT{l.needlePivotX, l.needlePivotY}, l.h - l.M, l.M});
 }
 
 void CMyQuorvelDlg::MoveTo(CWnd& control, const Place& place) {
@@ -83,10 +80,11 @@ void CMyQuorvelDlg::InitWindowLayout() {
     LoadImageFromPngResource(&m_imgSeparator, IDPNG_SEPARATOR);
     LoadImageFromPngResource(&m_imgVideoBack, IDPNG_VIDEO_BACK);
     LoadImageFromPngResource(&m_imgMapBack, IDPNG_MAP_BACK);
+    UpdateLayout();
 }
 
 void CMyQuorvelDlg::InitPlaybackControls() {
-    const WindowLayout layout = CurrentLayout();
+    const WindowLayout& layout = m_layout;
 
     m_sliderPosition.SetBitmapChannel(IDB_SLIDER_CHANNEL, IDB_SLIDER_ACTIVE, FALSE);
     m_sliderPosition.DrawFocusRect(FALSE);
@@ -159,29 +157,14 @@ void CMyQuorvelDlg::InitMapPanel() {
     m_btnBaiduMap.m_bChecked = chinese ? TRUE : FALSE;
     m_mapHost.m_nMapPage = chinese ? kBaiduMapPage : kGoogleMapPage;
 
-    const auto loadGauge = [](std::unique_ptr<Gdiplus::Image>& slot, UINT id) {
-        slot.reset();
-        Gdiplus::Image* picture = nullptr;
-        LoadPngImage(id, &picture);
-        slot.reset(picture);
-    };
-    loadGauge(m_pSpeedDial, IDPNG_SPEED_DIAL);
-    m_speedGauge.m_nSpeed = 0;
-    loadGauge(m_pNeedle, IDPNG_NEEDLE);
-    m_speedGauge.m_nHeadingImage = 1;
-    for (int i = 0; i < kCompassPictures; ++i)
-        loadGauge(m_pCompass[static_cast<size_t>(i)], kCompassIds[i]);
-
-    LoadPremultiplied(m_imgSpeedDial, IDPNG_SPEED_DIAL);
-    for (int i = 0; i < kCompassPictures; ++i)
-        LoadPremultiplied(m_imgCompass[static_cast<size_t>(i)], kCompassIds[i]);
-
-    MoveTo(m_staticSpeed, CurrentLayout().speed);
+    m_speedGauge.LoadPictures();
+    UpdateLayout();
+    MoveTo(m_staticSpeed, m_layout.speed);
     m_staticSpeed.DisplayDark("0");
 }
 
 void CMyQuorvelDlg::InitFileList() {
-    MoveTo(m_listFiles, CurrentLayout().fileList);
+    MoveTo(m_listFiles, m_layout.fileList);
 
     // The frame deletes itself when the list goes; the window keeps no pointer to it.
     m_bmpScrollSkin.LoadBitmap(IDB_SCROLL_SKIN);
@@ -239,7 +222,7 @@ BOOL CMyQuorvelDlg::OnEraseBkgnd(CDC* pDC) {
     HDC dc = pDC ? pDC->GetSafeHdc() : nullptr;
     if (dc == nullptr)
         return TRUE;
-    const WindowLayout l = CurrentLayout();
+    const WindowLayout& l = m_layout;
     const auto draw = [dc](const CImage& image, const Place& p) { image.Draw(dc, p.x, p.y, p.width, p.height); };
     for (int i = 0; i < l.topTiles; ++i)
         draw(m_imgTopBar, Place{i * m_imgTopBar.GetWidth(), 0, m_imgTopBar.GetWidth(), l.T});
@@ -251,8 +234,6 @@ BOOL CMyQuorvelDlg::OnEraseBkgnd(CDC* pDC) {
     // No transparent colour is set on these pictures: every pixel is drawn.
     m_imgVideoBack.TransparentBlt(dc, l.videoBack.x, l.videoBack.y, l.videoBack.width, l.videoBack.height);
     m_imgMapBack.TransparentBlt(dc, l.mapBack.x, l.mapBack.y, l.mapBack.width, l.mapBack.height);
-    draw(m_imgSpeedDial, l.dial);
-    const CImage& compass = m_imgCompass[static_cast<size_t>(ostrel::app::CompassPictureIndex(m_speedGauge.m_nHeadingImage))];
-    draw(compass, ostrel::app::CompassPlace(l, CurrentSkinSizes(), compass.GetWidth(), compass.GetHeight()));
+    m_speedGauge.DrawBackground(dc);
     return TRUE;
 }

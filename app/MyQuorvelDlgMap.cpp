@@ -1,7 +1,7 @@
 // The player window's map panel and gauges: its handlers hand over to the
-// map page host and the speed gauge (gpsmap/), and what those need of the
-// window they ask through MapPanelWindow, answered here from the window's
-// own controls, pictures and layout.
+// map page host and the speed gauge (gpsmap/); what the map host needs of the
+// window it asks through MapPanelWindow, answered here from the window's own
+// controls and layout.
 
 #include "app/MyQuorvelDlg.h"
 #include "gpsmap/RunAsync.h"
@@ -29,14 +29,8 @@ void CMyQuorvelDlg::ReleaseMapPanel() { m_mapHost.ReleaseWebView(); }
 CWnd* CMyQuorvelDlg::GetMapWindow() { return this; }
 
 RECT CMyQuorvelDlg::GetMapPanelRect() const {
-    const ostrel::app::Place panel = CurrentLayout().mapPanel;
+    const ostrel::app::Place panel = m_layout.mapPanel;
     return RECT{panel.x, panel.y, panel.x + panel.width, panel.y + panel.height};
-}
-
-GaugePlaces CMyQuorvelDlg::GetGaugePlaces() const {
-    const ostrel::app::WindowLayout layout = CurrentLayout();
-    return GaugePlaces{layout.dial.x, layout.dial.y, layout.gaugeCompass.x, layout.gaugeCompass.y,
-                       POINT{layout.needlePivotX, layout.needlePivotY}};
 }
 
 CGdipButton& CMyQuorvelDlg::MapButton(int page) { return page == kBaiduMapPage ? m_btnBaiduMap : m_btnGoogleMap; }
@@ -50,14 +44,3 @@ void CMyQuorvelDlg::SetMapButtonChecked(int page, bool checked) { MapButton(page
 void CMyQuorvelDlg::InvalidateMapButton(int page) { MapButton(page).Invalidate(TRUE); }
 
 bool CMyQuorvelDlg::IsGpsTimerOn() const { return m_playback.State().m_bGpsTimerOn != FALSE; }
-
-GaugePictures CMyQuorvelDlg::GetGaugePictures() const {
-    static_assert(kCompassPictures == GaugePictures::kCompassCount);
-    GaugePictures pictures;
-    pictures.dial = m_pSpeedDial.get();
-    pictures.needle = m_pNeedle.get();
-    for (size_t i = 0; i < pictures.compass.size(); ++i) pictures.compass[i] = m_pCompass[i].get();
-    return pictures;
-}
-
-void CMyQuorvelDlg::ShowSpeedText(const std::string& text) { m_staticSpeed.DisplayDark(text); }

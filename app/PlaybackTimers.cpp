@@ -46,8 +46,11 @@ void CPlaybackHandlers::StepGps() {
         return;
     GPSFix fix;
     ReadGPSRecord(m_state.m_gpsFiles, start, end, fix);
-    if (fix.valid)
+    if (fix.valid) {
         m_window.PushGpsToMap(fix);
+        m_window.SetSpeed(fix.speed);
+        m_window.SetHeading(fix.course);
+    }
 }
 
 void CPlaybackHandlers::ShowProgress() {

@@ -111,10 +111,4 @@ Place CompassPlace(const WindowLayout& layout, const SkinSizes& skin, int pictur
             layout.h - layout.M + (layout.M - pictureHeight) / 2, pictureWidth, pictureHeight};
 }
 
-int CompassPictureIndex(int headingImage) {
-    constexpr int kCompassPictures = 8;
-    constexpr int kNorth = 3;
-    return headingImage >= 0 && headingImage < kCompassPictures ? headingImage : kNorth;
-}
-
 }  // namespace ostrel::app

@@ -88,8 +88,4 @@ WindowLayout ComputeWindowLayout(int workRight, int workBottom, const SkinSizes&
 // drawn keeps its own size and is centred in the bottom bar's height.
 Place CompassPlace(const WindowLayout& layout, const SkinSizes& skin, int pictureWidth, int pictureHeight);
 
-// The compass picture shown for a heading index: the index itself when it is
-// 0 to 7, else 3 (north).
-int CompassPictureIndex(int headingImage);
-
 }  // namespace ostrel::app

@@ -22,11 +22,13 @@
 
 #include "engine/MediaGraph.h"
 #include "gpsmap/MapPageHost.h"
+#include "gpsmap/SpeedGauge.h"
 #include "platform/media/WindowBridge.h"
 #include "platform/media/ui/WindowLayerBridge.h"
 #include "platform/ui/core/Backend.h"
 #include "platform/ui/core/WinApi.h"
 #include "platform/ui/gtk/GtkBackend.h"
+#include "skin/StaticFader.h"
 #include "tests/gpsmap/FakeMapPanelWindow.h"
 
 namespace {
@@ -39,6 +41,7 @@ constexpr auto kPageLoadLimit = std::chrono::seconds(30);
 
 bool g_ended = false;
 CMapPageHost* g_host = nullptr;
+CSpeedGauge* g_gauge = nullptr;
 int g_step = 0;
 
 double SelfCpuSeconds() {
@@ -104,6 +107,8 @@ void OnGpsStep(HWND, UINT, UINT_PTR, DWORD) {
     fix.course = 63;
     ++g_step;
     g_host->PushGpsToMap(&fix);
+    g_gauge->SetSpeed(fix.speed);
+    g_gauge->SetHeading(fix.course);
 }
 
 LRESULT NotifyProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
@@ -143,10 +148,13 @@ int main(int argc, char** argv) {
     g_hNotifyWnd = notify;
     g_hVideoWnd = panel;
 
-    CSpeedGauge gauge(window);
+    CStaticFader speedLabel;
+    speedLabel.Create("", WS_CHILD | WS_VISIBLE | SS_LEFT, RECT{1277, 985, 1317, 1005}, &window.wnd);
+    CSpeedGauge gauge(window.wnd, speedLabel);
+    g_gauge = &gauge;
     std::unique_ptr<CMapPageHost> host;
     if (withMap) {
-        host = std::make_unique<CMapPageHost>(window, gauge);
+        host = std::make_unique<CMapPageHost>(window);
         host->m_nMapPage = kGoogleMapPage;
         host->InitializeWebView();
         const auto limit = Clock::now() + kPageLoadLimit;

@@ -92,8 +92,8 @@ CMapPageHost::Services CMapPageHost::ProductionServices() {
     return services;
 }
 
-CMapPageHost::CMapPageHost(MapPanelWindow& window, CSpeedGauge& gauge, Services services)
-    : m_window(window), m_gauge(gauge), m_services(std::move(services)), m_self(std::make_shared<CMapPageHost*>(this)) {}
+CMapPageHost::CMapPageHost(MapPanelWindow& window, Services services)
+    : m_window(window), m_services(std::move(services)), m_self(std::make_shared<CMapPageHost*>(this)) {}
 
 CMapPageHost::~CMapPageHost() {
     m_self.reset();
@@ -253,8 +253,6 @@ void CMapPageHost::PushGpsToMap(const GPSFix* fix) {
         if (const auto message = FormatPositionMessage(position.lon, position.lat))
             m_webView->PostWebMessageAsJson(*message);
     }
-    m_gauge.SetSpeed(fix->speed);
-    m_gauge.SetHeading(fix->course);
 }
 
 void CMapPageHost::OnBnClickedBaiduMap() { SwitchMapPage(kBaiduMapPage); }

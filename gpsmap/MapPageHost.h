@@ -3,8 +3,8 @@
 // The player window's map panel: makes sure a web engine exists (asking the
 // package service to install one when it is missing), creates the web view
 // over the map column, loads one of the two map pages beside the executable,
-// switches pages with the two map buttons, and posts every GPS fix to the page
-// as a JSON message while moving the gauges.
+// switches pages with the two map buttons, and posts every GPS fix's position
+// to the page as a JSON message.
 //
 // Threads: UI thread only, except the installer thread, which touches nothing
 // of this object: it reaches the window only by posting WM_RUN_ASYNC. Every
@@ -21,7 +21,6 @@
 
 #include "gpsmap/GpsTypes.h"
 #include "gpsmap/MapPanelWindow.h"
-#include "gpsmap/SpeedGauge.h"
 #include "gpsmap/ViewComponent.h"
 #include "platform/os/Thread.h"
 #include "platform/web/RuntimeInstaller.h"
@@ -71,7 +70,7 @@ public:
     // in the debug log), PackageKit, and the executable's folder.
     static Services ProductionServices();
 
-    CMapPageHost(MapPanelWindow& window, CSpeedGauge& gauge, Services services = ProductionServices());
+    CMapPageHost(MapPanelWindow& window, Services services = ProductionServices());
     // Stops the installer thread and releases the view.
     ~CMapPageHost();
     CMapPageHost(const CMapPageHost&) = delete;
@@ -88,8 +87,8 @@ public:
                                                     std::shared_ptr<ICoreWebView2Controller> controller);
     HRESULT OnNavigationCompleted(ICoreWebView2* sender, const NavigationCompletedArgs& args);
 
-    // Posts the fix's position once the page has loaded, then moves the
-    // gauges (also before the page has loaded). A null fix does nothing.
+    // Posts the fix's position once the page has loaded; before that, and
+    // for a null fix, nothing.
     void PushGpsToMap(const GPSFix* fix);
 
     // The map buttons: switch to the page (nothing when it is shown already).
@@ -131,7 +130,6 @@ private:
     auto Bind(Method method);
 
     MapPanelWindow& m_window;
-    CSpeedGauge& m_gauge;
     Services m_services;
 
     std::shared_ptr<ICoreWebView2Environment> m_webViewEnvironment;

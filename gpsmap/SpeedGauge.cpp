@@ -6,7 +6,9 @@
 
 #include "platform/ui/core/CPaintDC.h"
 #include "platform/ui/core/CWnd.h"
-#include "platform/ui/gdi/GdiPlus.h"
+#include "res/ResourceIds.h"
+#include "skin/PngResource.h"
+#include "skin/StaticFader.h"
 
 namespace {
 
@@ -15,9 +17,12 @@ constexpr double kDialDegrees = 270.0;  // the scale's sweep
 constexpr double kDialTopSpeed = 240.0; // km/h at the end of the scale
 constexpr double kDialZeroAngle = 45.0; // the needle's angle at 0 km/h
 constexpr float kNeedleRingFraction = 7.0f;  // the ring's centre lies a seventh of the needle down
+constexpr int kFirstHeadingImage = 1;   // south, until the first fix
 
-int WidthOf(Gdiplus::Image* image) { return image ? static_cast<int>(image->GetWidth()) : 0; }
-int HeightOf(Gdiplus::Image* image) { return image ? static_cast<int>(image->GetHeight()) : 0; }
+constexpr UINT kCompassIds[kCompassPictureCount] = {IDPNG_COMPASS_E,  IDPNG_COMPASS_S,  IDPNG_COMPASS_W,
+                                                    IDPNG_COMPASS_N,  IDPNG_COMPASS_NE, IDPNG_COMPASS_SE,
+                                                    IDPNG_COMPASS_SW, IDPNG_COMPASS_NW};
+static_assert(kCompassIds[kNorthCompassPicture] == IDPNG_COMPASS_N);
 
 struct Sector {
     double above;     // course > above
@@ -28,7 +33,6 @@ struct Sector {
 constexpr Sector kSectors[] = {
     {22, 68, 4}, {68, 113, 0}, {113, 158, 5}, {158, 203, 1}, {203, 248, 6}, {248, 293, 2}, {293, 338, 7},
 };
-constexpr int kNorthImage = 3;
 
 }  // namespace
 
@@ -45,57 +49,89 @@ int HeadingImageForCourse(double course) {
     for (const Sector& s : kSectors) {
         if (course > s.above && course <= s.upTo) return s.image;
     }
-    return kNorthImage;
+    return kNorthCompassPicture;
 }
 
 float NeedleAngle(int speed) {
     return static_cast<float>(speed * kDialDegrees / kDialTopSpeed + kDialZeroAngle);
 }
 
+int CompassPictureIndex(int headingImage) {
+    return headingImage >= 0 && headingImage < kCompassPictureCount ? headingImage : kNorthCompassPicture;
+}
+
+void CSpeedGauge::LoadPictures() {
+    LoadPremultiplied(m_dial, IDPNG_SPEED_DIAL);
+    m_nSpeed = 0;
+    Gdiplus::Image* needle = nullptr;
+    LoadPngImage(IDPNG_NEEDLE, &needle);
+    m_needle.reset(needle);
+    m_nHeadingImage = kFirstHeadingImage;
+    for (int i = 0; i < kCompassPictureCount; ++i) LoadPremultiplied(m_compass[static_cast<size_t>(i)], kCompassIds[i]);
+}
+
+void CSpeedGauge::ReleasePictures() {
+    m_dial.Destroy();
+    m_needle.reset();
+    for (CImage& compass : m_compass) compass.Destroy();
+}
+
+int CSpeedGauge::LoadedPictureCount() const {
+    int count = (m_dial.IsNull() ? 0 : 1) + (m_needle ? 1 : 0);
+    for (const CImage& compass : m_compass) count += compass.IsNull() ? 0 : 1;
+    return count;
+}
+
+GaugeSizes CSpeedGauge::Sizes() const {
+    const CImage& north = m_compass[kNorthCompassPicture];
+    return GaugeSizes{m_dial.GetWidth(), m_dial.GetHeight(), north.GetWidth(), north.GetHeight()};
+}
+
 void CSpeedGauge::SetSpeed(double speed) {
     const int n = SpeedToWholeKmh(speed);
-    m_window.ShowSpeedText(std::to_string(n));
+    m_speedLabel.DisplayDark(std::to_string(n));
     m_nSpeed = n;
 
-    const GaugePictures pictures = m_window.GetGaugePictures();
-    const GaugePlaces places = m_window.GetGaugePlaces();
-    RECT dial{places.dialLeft, places.dialTop, places.dialLeft + WidthOf(pictures.dial),
-              places.dialTop + HeightOf(pictures.dial) - kSpeedLabelBand};
-    if (CWnd* wnd = m_window.GetMapWindow()) wnd->InvalidateRect(&dial, TRUE);
+    RECT dial{m_places.dialLeft, m_places.dialTop, m_places.dialLeft + m_dial.GetWidth(),
+              m_places.dialTop + m_dial.GetHeight() - kSpeedLabelBand};
+    m_canvas.InvalidateRect(&dial, TRUE);
 }
 
 void CSpeedGauge::SetHeading(double course) {
     m_nHeadingImage = HeadingImageForCourse(course);
 
-    const GaugePictures pictures = m_window.GetGaugePictures();
-    const GaugePlaces places = m_window.GetGaugePlaces();
-    Gdiplus::Image* east = pictures.compass[0];
-    RECT compass{places.compassLeft, places.compassTop, places.compassLeft + WidthOf(east),
-                 places.compassTop + HeightOf(east)};
-    if (CWnd* wnd = m_window.GetMapWindow()) wnd->InvalidateRect(&compass, TRUE);
+    // Every compass picture has the east picture's size.
+    const CImage& east = m_compass[0];
+    RECT compass{m_places.compassLeft, m_places.compassTop, m_places.compassLeft + east.GetWidth(),
+                 m_places.compassTop + east.GetHeight()};
+    m_canvas.InvalidateRect(&compass, TRUE);
+}
+
+void CSpeedGauge::DrawBackground(HDC dc) const {
+    m_dial.Draw(dc, m_places.dialLeft, m_places.dialTop, m_dial.GetWidth(), m_dial.GetHeight());
+    const CImage& compass = m_compass[static_cast<size_t>(CompassPictureIndex(m_nHeadingImage))];
+    const int height = compass.GetHeight();
+    compass.Draw(dc, m_places.compassLeft, m_places.bandTop + (m_places.bandHeight - height) / 2, compass.GetWidth(),
+                 height);
 }
 
 void CSpeedGauge::DrawSpeedGauge() {
-    CWnd* wnd = m_window.GetMapWindow();
-    if (!wnd) return;
-    CPaintDC dc(wnd);
-    const GaugePictures pictures = m_window.GetGaugePictures();
-    if (!pictures.dial || !pictures.needle) return;
+    CPaintDC dc(&m_canvas);
+    if (m_dial.IsNull() || !m_needle) return;
 
-    const GaugePlaces places = m_window.GetGaugePlaces();
-    const float needleWidth = static_cast<float>(pictures.needle->GetWidth());
-    const float needleHeight = static_cast<float>(pictures.needle->GetHeight());
+    const float needleWidth = static_cast<float>(m_needle->GetWidth());
+    const float needleHeight = static_cast<float>(m_needle->GetHeight());
 
     Gdiplus::Graphics graphics(dc.GetSafeHdc());
     Gdiplus::Matrix matrix;
-    matrix.Translate(static_cast<float>(places.pivot.x), static_cast<float>(places.pivot.y));
+    matrix.Translate(static_cast<float>(m_places.pivot.x), static_cast<float>(m_places.pivot.y));
     matrix.Rotate(NeedleAngle(m_nSpeed), Gdiplus::MatrixOrderPrepend);
     matrix.Translate(-needleWidth * 0.5f, -needleHeight / kNeedleRingFraction, Gdiplus::MatrixOrderPrepend);
 
-    const int w = static_cast<int>(pictures.needle->GetWidth());
-    const int h = static_cast<int>(pictures.needle->GetHeight());
+    const int w = static_cast<int>(m_needle->GetWidth());
+    const int h = static_cast<int>(m_needle->GetHeight());
     Gdiplus::Point corners[3] = {{0, 0}, {w, 0}, {0, h}};
     matrix.TransformPoints(corners, 3);
-    graphics.DrawImage(pictures.needle, corners, 3);
+    graphics.DrawImage(m_needle.get(), corners, 3);
     graphics.ResetTransform();
 }

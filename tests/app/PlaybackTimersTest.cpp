@@ -1,5 +1,8 @@
 #include <gmock/gmock.h>
 
+#include <algorithm>
+#include <string>
+
 #include "app/Resource.h"
 #include "tests/app/PlaybackTestCard.h"
 
@@ -70,6 +73,13 @@ TEST_F(TimersTest, GpsStepsFollowTheIndexAndShowNothingPastItsEnd) {
     ASSERT_EQ(window.pushed.size(), 2u);
     EXPECT_NEAR(window.pushed[0].lat, 48.1173, 1e-4);
     EXPECT_EQ(player.State().m_GPSIndex, 4);
+    // Each step shown moves the map, then the gauges with the same fix.
+    const std::string speed = "SetSpeed " + std::to_string(static_cast<int>(window.pushed[0].speed));
+    const std::string heading = "SetHeading " + std::to_string(static_cast<int>(window.pushed[0].course));
+    const auto push = std::find(window.calls.begin(), window.calls.end(), "PushGpsToMap");
+    ASSERT_GE(std::distance(push, window.calls.end()), 3);
+    EXPECT_EQ(push[1], speed);
+    EXPECT_EQ(push[2], heading);
 }
 
 TEST_F(TimersTest, TimersOneAndTwoRestWhileASeekIsUnderWay) {

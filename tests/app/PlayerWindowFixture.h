@@ -45,7 +45,6 @@ class CPlayerWindowProbe : public CMyQuorvelDlg {
 public:
     using CMyQuorvelDlg::CMyQuorvelDlg;
     using CMyQuorvelDlg::CurrentLayout;
-    using CMyQuorvelDlg::GetGaugePlaces;
     using CMyQuorvelDlg::m_bInitialized;
     using CMyQuorvelDlg::m_bMonitorOff;
     using CMyQuorvelDlg::m_bPausedByMonitor;
@@ -62,10 +61,7 @@ public:
     using CMyQuorvelDlg::m_speedGauge;
     using CMyQuorvelDlg::m_nWorkHeight;
     using CMyQuorvelDlg::m_nWorkWidth;
-    using CMyQuorvelDlg::m_pCompass;
     using CMyQuorvelDlg::m_playerLogic;
-    using CMyQuorvelDlg::m_pNeedle;
-    using CMyQuorvelDlg::m_pSpeedDial;
     using CMyQuorvelDlg::m_sliderPosition;
     using CMyQuorvelDlg::m_staticDuration;
     using CMyQuorvelDlg::m_staticElapsedTime;
@@ -74,6 +70,8 @@ public:
     using CMyQuorvelDlg::m_szFolderDrive;
     using CMyQuorvelDlg::OnBnClickedOpenFolder;
     using CMyQuorvelDlg::PushGpsToMap;
+    using CMyQuorvelDlg::SetHeading;
+    using CMyQuorvelDlg::SetSpeed;
     using CMyQuorvelDlg::m_videoFrame;
     using CMyQuorvelDlg::RememberFolderDrive;
 

@@ -90,24 +90,21 @@ TEST_F(PlayerWindowMapTest, RunAsyncRunsOnTheWindowAndTheGaugesShowTheSpeed) {
                  },
                  [&] { return ran; },
                  [&] {
-                     GPSFix fix;
-                     fix.valid = 1;
-                     fix.lon = 113.5;
-                     fix.lat = 22.5;
-                     fix.speed = 41.44;
-                     fix.course = 100.0;
-                     window.PushGpsToMap(&fix);
+                     window.SetSpeed(41.44);
+                     window.SetHeading(100.0);
                      EXPECT_EQ(window.m_speedGauge.m_nSpeed, 41);
                      EXPECT_EQ(window.m_speedGauge.m_nHeadingImage, 0);
                      EXPECT_EQ(window.m_staticSpeed.GetText(), "41");
                      // The gauges stand where the window's own layout puts the dial and compass.
-                     const GaugePlaces places = window.GetGaugePlaces();
+                     const GaugePlaces places = window.m_speedGauge.Places();
                      EXPECT_EQ(places.dialLeft, 1217);
                      EXPECT_EQ(places.dialTop, 865);
                      EXPECT_EQ(places.compassLeft, 1407);
                      EXPECT_EQ(places.compassTop, 865);
                      EXPECT_EQ(places.pivot.x, 1297);
                      EXPECT_EQ(places.pivot.y, 945);
+                     EXPECT_EQ(places.bandTop, 850);
+                     EXPECT_EQ(places.bandHeight, 190);
                      return true;
                  }});
 }

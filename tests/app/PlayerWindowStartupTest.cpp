@@ -104,9 +104,7 @@ TEST_F(PlayerWindowTest, StartsUpLaidOutOverTheWorkAreaInTheStoppedLook) {
         EXPECT_EQ(window.m_staticSpeed.GetText(), "0");
         EXPECT_EQ(window.m_listFiles.GetItemCount(), 0) << "no folder saved, and no placeholder row left";
         EXPECT_EQ(window.m_mapHost.m_nMapPage, 1);
-        EXPECT_NE(window.m_pSpeedDial, nullptr);
-        EXPECT_NE(window.m_pNeedle, nullptr);
-        for (const auto& compass : window.m_pCompass) EXPECT_NE(compass, nullptr);
+        EXPECT_EQ(window.m_speedGauge.LoadedPictureCount(), 10);
 
         // The engine runs and draws into the video frame; the other starts reach this window.
         EXPECT_EQ(g_hNotifyWnd.load(), self);
@@ -282,9 +280,7 @@ TEST_F(PlayerWindowTest, ClosingJoinsTheWorkerBeforeTheGraphGoesAndReleasesThePi
     EXPECT_GE(graph->teardowns.load(), 1);
     EXPECT_FALSE(graph->workerRanAtTeardown.load()) << "the graph was torn down while the worker ran";
     EXPECT_EQ(g_bGraphUp.load(), 0);
-    EXPECT_EQ(window.m_pSpeedDial, nullptr);
-    EXPECT_EQ(window.m_pNeedle, nullptr);
-    for (const auto& compass : window.m_pCompass) EXPECT_EQ(compass, nullptr);
+    EXPECT_EQ(window.m_speedGauge.LoadedPictureCount(), 0);
     EXPECT_TRUE(window.m_imgTopBar.IsNull());
     EXPECT_EQ(window.GetSafeHwnd(), nullptr) << "the modal run ended and the window is gone";
 }

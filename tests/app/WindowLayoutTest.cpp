@@ -93,12 +93,6 @@ TEST(WindowLayout, TheCompassPictureKeepsItsOwnSizeAndStandsBesideTheDial) {
     const SkinSizes skin = ShippedSkin();
     const WindowLayout l = ComputeWindowLayout(1920, 1040, skin, kTitleWidth, kTitleHeight);
     EXPECT_EQ(CompassPlace(l, skin, 100, 120), (Place{1407, 850 + 35, 100, 120}));
-
-    struct Case {
-        int heading;
-        int picture;
-    } cases[] = {{0, 0}, {1, 1}, {7, 7}, {8, 3}, {9, 3}, {-1, 3}};
-    for (const Case& c : cases) EXPECT_EQ(CompassPictureIndex(c.heading), c.picture) << c.heading;
 }
 
 }  // namespace

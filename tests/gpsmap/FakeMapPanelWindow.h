@@ -1,11 +1,10 @@
 #pragma once
 
-// A player window for the map host and gauges: a real window of the headless
-// layer (so invalidation and painting are the layer's own) with the map
-// buttons' flags, the GPS timer flag, the map panel and gauge places and the
-// gauge pictures as plain fields. It runs WM_RUN_ASYNC as the player window does.
+// A player window for the map host: a real window of the headless layer (so
+// invalidation and painting are the layer's own) with the map buttons' flags,
+// the GPS timer flag and the map panel as plain fields. It runs WM_RUN_ASYNC
+// as the player window does.
 
-#include <string>
 #include <vector>
 
 #include "gpsmap/MapPanelWindow.h"
@@ -29,7 +28,6 @@ public:
     static constexpr int kWorkHeight = 1040;
     static constexpr RECT kVideoPanel{0, 85, 1082, 850};
     static constexpr RECT kMapPanel{1088, 85, 1696, 850};
-    static constexpr GaugePlaces kGaugePlaces{1217, 865, 1407, 865, POINT{1297, 945}};
 
     FakeMapPanelWindow() {
         wnd.CreateEx(0, nullptr, "player", WS_POPUP | WS_VISIBLE, 0, 0, kWorkWidth, kWorkHeight, nullptr, nullptr);
@@ -37,22 +35,16 @@ public:
 
     MapHostWnd wnd;
     RECT mapPanel = kMapPanel;
-    GaugePlaces gauges = kGaugePlaces;
     bool checked[2] = {false, true};  // Baidu, Google
     std::vector<int> invalidatedButtons;
     bool gpsTimerOn = true;
-    GaugePictures pictures;
-    std::vector<std::string> speedTexts;
 
     CWnd* GetMapWindow() override { return &wnd; }
     RECT GetMapPanelRect() const override { return mapPanel; }
-    GaugePlaces GetGaugePlaces() const override { return gauges; }
     bool IsMapButtonChecked(int page) const override { return checked[page]; }
     void SetMapButtonChecked(int page, bool on) override { checked[page] = on; }
     void InvalidateMapButton(int page) override { invalidatedButtons.push_back(page); }
     bool IsGpsTimerOn() const override { return gpsTimerOn; }
-    GaugePictures GetGaugePictures() const override { return pictures; }
-    void ShowSpeedText(const std::string& text) override { speedTexts.push_back(text); }
 };
 
 }  // namespace ostrel::test

@@ -49,13 +49,11 @@ protected:
         ui::SetBackend(std::make_unique<ui::HeadlessBackend>());
         dialogs = &ui::UseScriptedShellDialogs();
         window = std::make_unique<FakeMapPanelWindow>();
-        gauge = std::make_unique<CSpeedGauge>(*window);
         runtime = std::make_shared<FakeRuntime>(calls);
         MakeHost();
     }
     void TearDown() override {
         host.reset();
-        gauge.reset();
         window.reset();
         ui::core::ShutdownWindowLayer();
     }
@@ -66,7 +64,7 @@ protected:
         services.runtime = runtime;
         services.makeInstaller = [installer] { return installer; };
         services.moduleDirectory = [] { return std::string(kModuleDir); };
-        host = std::make_unique<CMapPageHost>(*window, *gauge, services);
+        host = std::make_unique<CMapPageHost>(*window, services);
     }
 
     // Initialises and completes the environment and the controller.
@@ -85,7 +83,6 @@ protected:
     WebCalls calls;
     ui::ScriptedShellDialogs* dialogs = nullptr;
     std::unique_ptr<FakeMapPanelWindow> window;
-    std::unique_ptr<CSpeedGauge> gauge;
     std::shared_ptr<FakeRuntime> runtime;
     std::shared_ptr<FakeEnvironment> environment;
     std::unique_ptr<CMapPageHost> host;
@@ -179,15 +176,12 @@ TEST_F(MapPageHostTest, AControllerThatCannotBeRequestedIsReported) {
     EXPECT_EQ(Messages(), std::vector<std::string>{"Failed to create webview"});
 }
 
-TEST_F(MapPageHostTest, PositionsWaitForThePageButTheGaugesMoveAtOnce) {
+TEST_F(MapPageHostTest, PositionsWaitForThePage) {
     auto controller = ShowMap();
     const GPSFix fix = Fix(113.5083333, 22.54321, 41.44, 90.0);
 
     host->PushGpsToMap(&fix);
     EXPECT_TRUE(controller->view->posted.empty());
-    EXPECT_EQ(gauge->m_nSpeed, 41);
-    EXPECT_EQ(gauge->m_nHeadingImage, 0);
-    EXPECT_EQ(window->speedTexts, std::vector<std::string>{"41"});
 
     controller->view->CompleteNavigation(false);  // a page that failed still completed
     host->PushGpsToMap(&fix);
@@ -199,7 +193,6 @@ TEST_F(MapPageHostTest, ANullFixDoesNothing) {
     controller->view->CompleteNavigation();
     host->PushGpsToMap(nullptr);
     EXPECT_TRUE(controller->view->posted.empty());
-    EXPECT_TRUE(window->speedTexts.empty());
 }
 
 TEST_F(MapPageHostTest, TheOtherMapButtonReloadsAndHoldsPositionsUntilTheNewPageIsDone) {
@@ -316,9 +309,8 @@ TEST_F(MapPageHostTest, ReleasingClosesTheViewAndDropsLateCompletions) {
     EXPECT_TRUE(controller->closed);
     EXPECT_TRUE(host->Components().empty());
     const GPSFix fix = Fix(113.5, 22.5);
-    host->PushGpsToMap(&fix);  // the gauges still follow; nothing is posted
+    host->PushGpsToMap(&fix);
     EXPECT_TRUE(controller->view->posted.empty());
-    EXPECT_EQ(gauge->m_nSpeed, 41);
 
     host->InitializeWebView();
     host->ReleaseWebView();

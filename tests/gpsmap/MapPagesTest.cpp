@@ -45,12 +45,10 @@ protected:
         if (!ui::gtk::InitGtk()) GTEST_SKIP() << "no X display";
         ui::SetBackend(ui::gtk::MakeGtkBackend());
         window = std::make_unique<FakeMapPanelWindow>();
-        gauge = std::make_unique<CSpeedGauge>(*window);
-        host = std::make_unique<CMapPageHost>(*window, *gauge);
+        host = std::make_unique<CMapPageHost>(*window);
     }
     void TearDown() override {
         host.reset();
-        gauge.reset();
         window.reset();
         ui::core::ShutdownWindowLayer();
     }
@@ -87,7 +85,6 @@ protected:
     }
 
     std::unique_ptr<FakeMapPanelWindow> window;
-    std::unique_ptr<CSpeedGauge> gauge;
     std::unique_ptr<CMapPageHost> host;
 };
 
@@ -194,7 +191,7 @@ TEST_F(MapPagesTest, HostileMessagesChangeNothing) {
         ASSERT_TRUE(WaitForTrack(2)) << "page " << page;
         EXPECT_EQ(Evaluate(view, "document.querySelectorAll('img[src=\"x\"]').length"), "0");
         host.reset();
-        host = std::make_unique<CMapPageHost>(*window, *gauge);
+        host = std::make_unique<CMapPageHost>(*window);
     }
 }
 

@@ -1,5 +1,6 @@
-// The speed gauge and compass: speed and course tables, the areas repainted
-// at the places the window gives, and the needle as a headless paint draws it.
+// The speed gauge and compass: speed and course tables, the pictures it
+// holds, the areas repainted at the places the window gives, and the dial,
+// compass and needle as a headless paint draws them.
 
 #include "gpsmap/SpeedGauge.h"
 
@@ -15,46 +16,35 @@
 #include "platform/ui/gdi/Gdi.h"
 #include "platform/ui/gdi/GdiPlus.h"
 #include "platform/ui/headless/HeadlessBackend.h"
-#include "platform/ui/resources/GlobalMemory.h"
+#include "res/ResourceIds.h"
+#include "skin/StaticFader.h"
 #include "tests/gpsmap/FakeMapPanelWindow.h"
-#include "tests/platform/ui/gdi/PngFixture.h"
+#include "tests/skin/SkinFixtures.h"
 
 namespace ostrel::test {
 namespace {
 
 constexpr uint32_t kClear = 0x00000000;
 constexpr uint32_t kRed = 0xFFFF0000;
+constexpr uint32_t kBlue = 0xFF0000FF;
 
-std::vector<unsigned char> SolidPng(int width, int height, uint32_t argb) {
-    return ui::test::MakePng(width, height, std::vector<uint32_t>(static_cast<size_t>(width * height), argb));
+// Where the player window puts the gauges on a 1920 x 1040 work area with the
+// skin's sizes; the bottom bar's band runs from 850 to 1040.
+constexpr GaugePlaces kPlaces{1217, 865, 1407, 865, POINT{1297, 945}, 850, 190};
+
+// Stand-ins for the skin's pictures, registered under their ids: a clear
+// 160 x 160 dial and compass, but an opaque blue east picture, and an opaque
+// red 22 x 60 needle.
+void RegisterFixturePictures() {
+    using ui::test::RegisterPng;
+    using ui::test::Solid;
+    RegisterPng(IDPNG_SPEED_DIAL, 160, 160, Solid(160, 160, kClear));
+    RegisterPng(IDPNG_NEEDLE, 22, 60, Solid(22, 60, kRed));
+    const UINT compass[] = {IDPNG_COMPASS_S,  IDPNG_COMPASS_W,  IDPNG_COMPASS_N, IDPNG_COMPASS_NE,
+                            IDPNG_COMPASS_SE, IDPNG_COMPASS_SW, IDPNG_COMPASS_NW};
+    for (UINT id : compass) RegisterPng(id, 160, 160, Solid(160, 160, kClear));
+    RegisterPng(IDPNG_COMPASS_E, 160, 160, Solid(160, 160, kBlue));
 }
-
-std::unique_ptr<Gdiplus::Image> LoadImage(const std::vector<unsigned char>& png) {
-    IStream* stream = ui::CreateStreamOnBytes(png.data(), png.size());
-    std::unique_ptr<Gdiplus::Image> image(Gdiplus::Image::FromStream(stream));
-    stream->Release();
-    return image;
-}
-
-// Stand-ins for the skin's pictures: a clear 160 x 160 dial and compass, and
-// an opaque red 22 x 60 needle.
-struct FixturePictures {
-    FixturePictures() {
-        const auto clear = SolidPng(160, 160, kClear);
-        dial = LoadImage(clear);
-        needle = LoadImage(SolidPng(22, 60, kRed));
-        for (auto& c : compass) c = LoadImage(clear);
-    }
-    GaugePictures View() const {
-        GaugePictures p;
-        p.dial = dial.get();
-        p.needle = needle.get();
-        for (int i = 0; i < GaugePictures::kCompassCount; ++i) p.compass[static_cast<size_t>(i)] = compass[static_cast<size_t>(i)].get();
-        return p;
-    }
-    std::unique_ptr<Gdiplus::Image> dial, needle;
-    std::unique_ptr<Gdiplus::Image> compass[GaugePictures::kCompassCount];
-};
 
 TEST(SpeedGaugeValuesTest, SpeedIsTruncatedTowardZeroAndNeverOverflows) {
     const struct {
@@ -90,18 +80,31 @@ TEST(SpeedGaugeValuesTest, CourseSectorsUseTheirIntegerBounds) {
     for (const auto& c : cases) EXPECT_EQ(HeadingImageForCourse(c.course), c.image) << c.course;
 }
 
+TEST(SpeedGaugeValuesTest, AHeadingIndexOutsideThePicturesDrawsNorth) {
+    const struct {
+        int heading;
+        int picture;
+    } cases[] = {{0, 0}, {1, 1}, {7, 7}, {8, 3}, {9, 3}, {-1, 3}};
+    for (const auto& c : cases) EXPECT_EQ(CompassPictureIndex(c.heading), c.picture) << c.heading;
+}
+
 class SpeedGaugeTest : public ::testing::Test {
 protected:
     void SetUp() override {
         ui::SetBackend(std::make_unique<ui::HeadlessBackend>());
+        RegisterFixturePictures();
         window = std::make_unique<FakeMapPanelWindow>();
-        pictures = std::make_unique<FixturePictures>();
-        window->pictures = pictures->View();
-        gauge = std::make_unique<CSpeedGauge>(*window);
+        label = std::make_unique<CStaticFader>();
+        label->Create("", WS_CHILD | WS_VISIBLE | SS_LEFT, RECT{1277, 985, 1317, 1005}, &window->wnd);
+        gauge = std::make_unique<CSpeedGauge>(window->wnd, *label);
+        gauge->LoadPictures();
+        gauge->SetPlaces(kPlaces);
         ui::PumpPendingMessages();
+        ValidateRect(window->wnd.GetSafeHwnd(), nullptr);
     }
     void TearDown() override {
         gauge.reset();
+        label.reset();
         window.reset();
         ui::core::ShutdownWindowLayer();
     }
@@ -112,14 +115,31 @@ protected:
         return r;
     }
 
+    // Paints the whole window black.
+    void PaintBlack() {
+        HDC dc = ::GetDC(window->wnd.GetSafeHwnd());
+        RECT all{0, 0, 1920, 1040};
+        HBRUSH black = CreateSolidBrush(RGB(0, 0, 0));
+        FillRect(dc, &all, black);
+        DeleteObject(black);
+        ::ReleaseDC(window->wnd.GetSafeHwnd(), dc);
+    }
+
+    COLORREF PixelAt(int x, int y) {
+        HDC dc = ::GetDC(window->wnd.GetSafeHwnd());
+        const COLORREF colour = GetPixel(dc, x, y);
+        ::ReleaseDC(window->wnd.GetSafeHwnd(), dc);
+        return colour;
+    }
+
     std::unique_ptr<FakeMapPanelWindow> window;
-    std::unique_ptr<FixturePictures> pictures;
+    std::unique_ptr<CStaticFader> label;
     std::unique_ptr<CSpeedGauge> gauge;
 };
 
 TEST_F(SpeedGaugeTest, ANewSpeedShowsItsFiguresAndRepaintsTheDialAboveTheLabel) {
     gauge->SetSpeed(41.44);
-    EXPECT_EQ(window->speedTexts, std::vector<std::string>{"41"});
+    EXPECT_EQ(label->GetText(), "41");
     EXPECT_EQ(gauge->m_nSpeed, 41);
     const RECT r = UpdateRect();
     EXPECT_EQ(r.left, 1217);
@@ -138,8 +158,36 @@ TEST_F(SpeedGaugeTest, ANewCourseRepaintsTheCompass) {
     EXPECT_EQ(r.bottom, 1025);
 }
 
+TEST_F(SpeedGaugeTest, TheGaugeHoldsItsTenPicturesUntilReleased) {
+    EXPECT_EQ(gauge->LoadedPictureCount(), 10);
+    const GaugeSizes sizes = gauge->Sizes();
+    EXPECT_EQ(sizes.dialWidth, 160);
+    EXPECT_EQ(sizes.compassHeight, 160);
+    gauge->ReleasePictures();
+    EXPECT_EQ(gauge->LoadedPictureCount(), 0);
+}
+
+// The background shows the dial and the compass picture for the heading,
+// centred in the bottom bar's band.
+TEST_F(SpeedGaugeTest, TheBackgroundShowsTheCompassPictureOfTheHeading) {
+    const POINT inCompass{kPlaces.compassLeft + 80, kPlaces.bandTop + (kPlaces.bandHeight - 160) / 2 + 80};
+    const struct {
+        double course;
+        COLORREF colour;
+    } cases[] = {{180.0, RGB(0, 0, 0)}, {100.0, RGB(0, 0, 255)}};
+    for (const auto& c : cases) {
+        gauge->SetHeading(c.course);
+        PaintBlack();
+        HDC dc = ::GetDC(window->wnd.GetSafeHwnd());
+        gauge->DrawBackground(dc);
+        ::ReleaseDC(window->wnd.GetSafeHwnd(), dc);
+        EXPECT_EQ(PixelAt(inCompass.x, inCompass.y), c.colour) << c.course;
+        EXPECT_EQ(PixelAt(inCompass.x, inCompass.y - 81), RGB(0, 0, 0)) << "above the picture, " << c.course;
+    }
+}
+
 TEST_F(SpeedGaugeTest, MissingPicturesAreNeverTouchedAndDrawNothing) {
-    window->pictures = GaugePictures{};
+    gauge->ReleasePictures();
     gauge->SetSpeed(80);
     gauge->SetHeading(45);
     window->wnd.Invalidate(FALSE);
@@ -159,27 +207,20 @@ TEST_F(SpeedGaugeTest, TheNeedlePointsWhereTheSpeedPutsIt) {
     for (const auto& c : cases) {
         gauge->m_nSpeed = c.speed;
         // Paint the window black, then let the gauge draw over it.
-        CWnd& wnd = window->wnd;
-        HDC dc = ::GetDC(wnd.GetSafeHwnd());
-        RECT all{0, 0, 1920, 1040};
-        HBRUSH black = CreateSolidBrush(RGB(0, 0, 0));
-        FillRect(dc, &all, black);
-        DeleteObject(black);
-        ::ReleaseDC(wnd.GetSafeHwnd(), dc);
-        wnd.Invalidate(FALSE);
+        PaintBlack();
+        window->wnd.Invalidate(FALSE);
         gauge->DrawSpeedGauge();
 
         const double a = c.degrees * 3.14159265358979 / 180.0;
         // Pointing down rotated clockwise by the angle.
         const double dx = -std::sin(a), dy = std::cos(a);
-        dc = ::GetDC(wnd.GetSafeHwnd());
-        const COLORREF along = GetPixel(dc, pivot.x + static_cast<int>(std::lround(45 * dx)),
-                                        pivot.y + static_cast<int>(std::lround(45 * dy)));
-        const COLORREF opposite = GetPixel(dc, pivot.x - static_cast<int>(std::lround(45 * dx)),
-                                           pivot.y - static_cast<int>(std::lround(45 * dy)));
-        const COLORREF beyondTip = GetPixel(dc, pivot.x + static_cast<int>(std::lround(56 * dx)),
-                                            pivot.y + static_cast<int>(std::lround(56 * dy)));
-        ::ReleaseDC(wnd.GetSafeHwnd(), dc);
+        const auto at = [&](double distance) {
+            return PixelAt(pivot.x + static_cast<int>(std::lround(distance * dx)),
+                           pivot.y + static_cast<int>(std::lround(distance * dy)));
+        };
+        const COLORREF along = at(45);
+        const COLORREF opposite = at(-45);
+        const COLORREF beyondTip = at(56);
         EXPECT_EQ(along, RGB(255, 0, 0)) << c.speed << " km/h";
         EXPECT_EQ(opposite, RGB(0, 0, 0)) << c.speed << " km/h";
         EXPECT_EQ(beyondTip, RGB(0, 0, 0)) << c.speed << " km/h";
