@@ -23,13 +23,14 @@ BEGIN_MESSAGE_MAP(CBitmapSlider, CStatic)
 END_MESSAGE_MAP()
 
 BOOL CBitmapSlider::SetBitmapChannel(UINT nChannelID, UINT nActiveID, BOOL bTransparent) {
+    // Both are loaded before either replaces what the slider draws now.
+    CBitmap channel;
+    CBitmap active;
+    if (!channel.LoadBitmap(nChannelID) || !active.LoadBitmap(nActiveID)) return FALSE;
     m_bmChannel.DeleteObject();
-    if (!m_bmChannel.LoadBitmap(nChannelID)) return FALSE;
+    m_bmChannel.Attach(channel.Detach());
     m_bmChannelActive.DeleteObject();
-    if (!m_bmChannelActive.LoadBitmap(nActiveID)) {
-        m_bmChannel.DeleteObject();
-        return FALSE;
-    }
+    m_bmChannelActive.Attach(active.Detach());
     m_bChannelActive = TRUE;
     BITMAP bm{};
     m_bmChannel.GetBitmap(&bm);

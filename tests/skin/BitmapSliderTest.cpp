@@ -5,6 +5,7 @@
 
 #include <functional>
 #include <tuple>
+#include <utility>
 #include <vector>
 
 #include "platform/ui/core/MessageLoop.h"
@@ -104,6 +105,21 @@ TEST_F(BitmapSliderTest, SettingTheChannelSizesTheControlAndAMissingPictureFails
     EXPECT_FALSE(other.SetBitmapChannel(kChannelId, kMissingId, FALSE));
     other.GetClientRect(&client);
     EXPECT_EQ(client.right, 30) << "a failed set-up leaves the control as it was";
+}
+
+TEST_F(BitmapSliderTest, AFailedChannelChangeKeepsTheChannelShown) {
+    slider.SetPos(50);
+    Pump();
+    const int boundary = ShownBoundary();
+    ASSERT_GT(boundary, 0);
+    ASSERT_LT(boundary, 470);
+    for (const auto& [channel, active] : {std::pair{kMissingId, kActiveId}, std::pair{kChannelId, kMissingId}}) {
+        EXPECT_FALSE(slider.SetBitmapChannel(channel, active, FALSE));
+        slider.Invalidate();
+        Pump();
+        EXPECT_EQ(ShownBoundary(), boundary) << channel << " " << active;
+        EXPECT_EQ(SliderPixel(boundary - 1), kActiveRgb);
+    }
 }
 
 TEST_F(BitmapSliderTest, PositionsAndPixelsMapBothWaysWithTruncation) {
