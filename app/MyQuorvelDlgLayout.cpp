@@ -4,6 +4,7 @@
 // pictures.
 
 #include <cstdio>
+#include <memory>
 
 #include "app/MyQuorvelDlg.h"
 #include "app/Resource.h"
@@ -166,10 +167,12 @@ void CMyQuorvelDlg::InitMapPanel() {
 void CMyQuorvelDlg::InitFileList() {
     MoveTo(m_listFiles, m_layout.fileList);
 
-    // The frame deletes itself when the list goes; the window keeps no pointer to it.
+    // A frame that wraps the list deletes itself when the list goes, and the
+    // window keeps no pointer to it; one that could not is deleted here.
     m_bmpScrollSkin.LoadBitmap(IDB_SCROLL_SKIN);
-    auto* frame = new CSkinScrollWnd;
-    frame->SkinWindow(&m_listFiles, static_cast<HBITMAP>(m_bmpScrollSkin));
+    auto frame = std::make_unique<CSkinScrollWnd>();
+    if (frame->SkinWindow(&m_listFiles, static_cast<HBITMAP>(m_bmpScrollSkin)))
+        frame.release();
 
     m_listFiles.m_pTipContext = this;
     m_listFiles.m_nTipHitMask = LVHT_ONITEMLABEL;
