@@ -13,6 +13,7 @@
 #include "platform/media/RequiredElements.h"
 #include "platform/ui/controls/CommCtrl.h"
 #include "platform/ui/core/SystemEvents.h"
+#include "platform/ui/dialogs/DialogTemplate.h"
 #include "platform/ui/gdi/ResourcePictures.h"
 #include "res/ResourceIds.h"
 
@@ -46,8 +47,8 @@ const DialogItemTemplate kPlayerItems[] = {
     {WC_STATIC, IDC_SPEED, WS_VISIBLE | SS_LEFT, 0, 250, 170, 20, 8, ""},
 };
 // A pop-up with a caption and a system menu; the start-up takes the caption away.
-constexpr DWORD kPlayerStyle = 0x90C80040;
-constexpr DWORD kPlayerExStyle = 0x00040000;  // an application window
+constexpr DWORD kPlayerStyle = WS_POPUP | WS_VISIBLE | WS_CAPTION | WS_SYSMENU | ostrel::ui::DS_SETFONT;
+constexpr DWORD kPlayerExStyle = WS_EX_APPWINDOW;
 const DialogTemplate kPlayerWindow = {IDD_MYQUORVEL_DIALOG, kPlayerStyle, kPlayerExStyle, 0, 0, 381, 200, "Ostrel",
                                       "@MSYH", 8, 400, kPlayerItems, std::size(kPlayerItems)};
 const ostrel::ui::DialogTemplateRegistration kRegisterPlayerWindow(kPlayerWindow);

@@ -4,17 +4,11 @@
 #include <string>
 
 #include "app/MyQuorvelDlg.h"
+#include "app/ProfileKeys.h"
 #include "engine/DebugLog.h"
 #include "platform/ui/core/CWinApp.h"
 #include "platform/ui/core/WinApi.h"
 #include "platform/ui/dialogs/Shell.h"
-
-namespace {
-
-constexpr const char* kProfileSection = "Save";
-constexpr const char* kProfileFolderKey = "Path";
-
-}  // namespace
 
 void CMyQuorvelDlg::OnBnClickedOpenFolder() {
     BROWSEINFO info;

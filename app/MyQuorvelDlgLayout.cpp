@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "app/MyQuorvelDlg.h"
+#include "app/ProfileKeys.h"
 #include "app/Resource.h"
 #include "platform/os/Volumes.h"
 #include "platform/ui/controls/CommCtrl.h"
@@ -207,7 +208,8 @@ void CMyQuorvelDlg::InitFileList() {
     m_listFiles.SendMessage(LVM_SETEXTENDEDLISTVIEWSTYLE, 0, LVS_EX_FULLROWSELECT | LVS_EX_HEADERDRAGDROP);
 
     // The whole saved path: a long one is neither cut nor refused here.
-    const std::string folder = AfxGetApp() ? AfxGetApp()->GetProfileString("Save", "Path", "") : std::string();
+    const std::string folder =
+        AfxGetApp() ? AfxGetApp()->GetProfileString(kProfileSection, kProfileFolderKey, "") : std::string();
     if (!folder.empty()) {
         LoadFolder(folder);
         RememberFolderDrive(folder);

@@ -21,6 +21,10 @@ struct DialogItemTemplate {
     const char* text;    // UTF-8, may be null
 };
 
+// A template style bit: the template names its font (fontFace, pointSize).
+// The layer reads those fields whether it is set or not.
+inline constexpr DWORD DS_SETFONT = 0x00000040;
+
 struct DialogTemplate {
     UINT id;
     DWORD style;
