@@ -57,7 +57,8 @@ void CMyQuorvelDlg::UpdateLayout() {
     m_layout = LayoutFor(CurrentSkinSizes());
     const WindowLayout& l = m_layout;
     m_speedGauge.SetPlaces(GaugePlaces{l.dial.x, l.dial.y, l.gaugeCompass.x, l.gaugeCompass.y,
-                                       POINT{l.needlePivotX, l.needlePivotY}, l.h - l.M, l.M});
+                                       POINT{l.needlePivotX, l.needlePivotY}, l.h - l.bottomBarHeight,
+                                       l.bottomBarHeight});
 }
 
 void CMyQuorvelDlg::MoveTo(CWnd& control, const Place& place) {
@@ -230,7 +231,7 @@ BOOL CMyQuorvelDlg::OnEraseBkgnd(CDC* pDC) {
     const WindowLayout& l = m_layout;
     const auto draw = [dc](const CImage& image, const Place& p) { image.Draw(dc, p.x, p.y, p.width, p.height); };
     for (int i = 0; i < l.topTiles; ++i)
-        draw(m_imgTopBar, Place{i * m_imgTopBar.GetWidth(), 0, m_imgTopBar.GetWidth(), l.T});
+        draw(m_imgTopBar, Place{i * m_imgTopBar.GetWidth(), 0, m_imgTopBar.GetWidth(), l.topStripHeight});
     draw(m_imgTitle, l.title);
     draw(m_imgSeparator, l.firstSeparator);
     draw(m_imgSeparator, l.secondSeparator);

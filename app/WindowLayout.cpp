@@ -47,28 +47,31 @@ WindowLayout ComputeWindowLayout(int workRight, int workBottom, const SkinSizes&
     WindowLayout l;
     l.w = workRight;
     l.h = workBottom;
-    l.T = skin.topBarHeight;
-    l.M = skin.bottomBarHeight;
-    l.S = skin.separatorWidth;
-    l.widthShared = l.w - 2 * l.S - kListGap;
+    l.topStripHeight = skin.topBarHeight;
+    l.bottomBarHeight = skin.bottomBarHeight;
+    l.separatorWidth = skin.separatorWidth;
+    l.widthShared = l.w - 2 * l.separatorWidth - kListGap;
     // 64-bit product: the same quotient as 32 bits for every real screen, and no overflow for any other.
-    l.A = static_cast<int>(static_cast<int64_t>(kVideoShareNumerator) * l.widthShared / kVideoShareDenominator);
-    l.B = l.widthShared - l.A;
-    l.G = (l.B - skin.dialWidth - skin.compassWidth - kGaugeGap) / 2;
+    l.videoColumnWidth =
+        static_cast<int>(static_cast<int64_t>(kVideoShareNumerator) * l.widthShared / kVideoShareDenominator);
+    l.mapColumnWidth = l.widthShared - l.videoColumnWidth;
+    l.dialMargin = (l.mapColumnWidth - skin.dialWidth - skin.compassWidth - kGaugeGap) / 2;
 
-    const int w = l.w, h = l.h, T = l.T, M = l.M, S = l.S, A = l.A, B = l.B;
-    const int sliderRow = h - (4 * M) / 5 + (skin.sliderBarHeight - kSliderHeight) / 2;
-    const int transportRow = h - M / 2 + kTransportRowOffset;
-    const int X0 = (A - kTransportRowWidth) / 2;
-    const int mapButtons = A + S + (B - skin.googleButtonWidth - skin.baiduButtonWidth) / 2;
-    const int labels = (A - kLabelSpan) / 2;
-    const int mapColumn = A + S;
-    const int columnsHeight = h - T - M;
+    const int w = l.w, h = l.h;
+    const int topStrip = l.topStripHeight, bottomBar = l.bottomBarHeight, separator = l.separatorWidth;
+    const int videoWidth = l.videoColumnWidth, mapWidth = l.mapColumnWidth;
+    const int sliderRow = h - (4 * bottomBar) / 5 + (skin.sliderBarHeight - kSliderHeight) / 2;
+    const int transportRow = h - bottomBar / 2 + kTransportRowOffset;
+    const int X0 = (videoWidth - kTransportRowWidth) / 2;
+    const int mapButtons = videoWidth + separator + (mapWidth - skin.googleButtonWidth - skin.baiduButtonWidth) / 2;
+    const int labels = (videoWidth - kLabelSpan) / 2;
+    const int mapColumn = videoWidth + separator;
+    const int columnsHeight = h - topStrip - bottomBar;
 
     l.minimize = {w - kMinimizeFromRight, kWindowButtonY, kWindowButtonWidth, kWindowButtonHeight};
     l.restore = {w - kRestoreFromRight, kWindowButtonY, kWindowButtonWidth, kWindowButtonHeight};
     l.close = {w - kCloseFromRight, kWindowButtonY, kWindowButtonWidth, kWindowButtonHeight};
-    l.slider = {(A - kSliderWidth) / 2, sliderRow, kSliderWidth, kSliderHeight};
+    l.slider = {(videoWidth - kSliderWidth) / 2, sliderRow, kSliderWidth, kSliderHeight};
     l.elapsed = {labels - kLabelWidth, sliderRow, kLabelWidth, kLabelHeight};
     l.duration = {labels + kLabelSpan, sliderRow, kLabelWidth, kLabelHeight};
     l.openFolder = {X0, transportRow, kTransportButton, kTransportButton};
@@ -79,36 +82,40 @@ WindowLayout ComputeWindowLayout(int workRight, int workBottom, const SkinSizes&
     l.forward = {X0 + kForwardOffset, transportRow, kTransportButton, kTransportButton};
     l.next = {X0 + kNextOffset, transportRow, kTransportButton, kTransportButton};
     l.snapshot = {X0 + kSnapshotOffset, transportRow, kTransportButton, kTransportButton};
-    l.videoFrame = {0, T, A, columnsHeight};
-    l.googleMap = {mapButtons, T / 3, skin.googleButtonWidth, skin.googleButtonHeight};
-    l.baiduMap = {mapButtons + skin.googleButtonWidth, T / 3, skin.baiduButtonWidth, skin.baiduButtonHeight};
-    l.speed = {mapColumn + l.G + skin.dialWidth / 2 - kSpeedLabelWidth / 2,
-               h - M + skin.dialPictureHeight - kSpeedLabelLift, kSpeedLabelWidth, kSpeedLabelHeight};
-    l.fileList = {w - kListWidth, T, kListWidth, h - T};
+    l.videoFrame = {0, topStrip, videoWidth, columnsHeight};
+    l.googleMap = {mapButtons, topStrip / 3, skin.googleButtonWidth, skin.googleButtonHeight};
+    l.baiduMap = {mapButtons + skin.googleButtonWidth, topStrip / 3, skin.baiduButtonWidth, skin.baiduButtonHeight};
+    l.speed = {mapColumn + l.dialMargin + skin.dialWidth / 2 - kSpeedLabelWidth / 2,
+               h - bottomBar + skin.dialPictureHeight - kSpeedLabelLift, kSpeedLabelWidth, kSpeedLabelHeight};
+    l.fileList = {w - kListWidth, topStrip, kListWidth, h - topStrip};
 
-    l.mapPanel = {mapColumn, T, B, columnsHeight};
-    const int gaugeBand = h - M;
-    l.gaugeCompass = {mapColumn + l.G + skin.dialWidth + kGaugeGap,
-                      gaugeBand + (M - skin.compassPictureHeight) / 2, skin.compassWidth, skin.compassPictureHeight};
-    l.needlePivotX = mapColumn + l.G + skin.dialWidth / 2;
-    l.needlePivotY = gaugeBand + (M - skin.dialPictureHeight) / 2 + skin.dialPictureHeight / 2;
+    l.mapPanel = {mapColumn, topStrip, mapWidth, columnsHeight};
+    const int gaugeBand = h - bottomBar;
+    l.gaugeCompass = {mapColumn + l.dialMargin + skin.dialWidth + kGaugeGap,
+                      gaugeBand + (bottomBar - skin.compassPictureHeight) / 2, skin.compassWidth,
+                      skin.compassPictureHeight};
+    l.needlePivotX = mapColumn + l.dialMargin + skin.dialWidth / 2;
+    l.needlePivotY = gaugeBand + (bottomBar - skin.dialPictureHeight) / 2 + skin.dialPictureHeight / 2;
 
     // An empty top strip picture is not tiled at all.
     l.topTiles = skin.topBarWidth > 0 ? w / skin.topBarWidth + 1 : 0;
     l.title = {kTitleX, kTitleY, titleWidth, titleHeight};
-    l.firstSeparator = {A, T, S, columnsHeight};
-    l.secondSeparator = {w - S - kListGap, T, S, h - T};
-    l.bottomBar = {0, h - M, w - S - kListGap, M};
-    l.sliderBar = {(A - skin.sliderBarWidth) / 2, h - (4 * M) / 5, skin.sliderBarWidth, skin.sliderBarHeight};
-    l.videoBack = {0, T, A, columnsHeight};
-    l.mapBack = {mapColumn, T, B, columnsHeight};
-    l.dial = {mapColumn + l.G, h - M + (M - skin.dialHeight) / 2, skin.dialWidth, skin.dialHeight};
+    l.firstSeparator = {videoWidth, topStrip, separator, columnsHeight};
+    l.secondSeparator = {w - separator - kListGap, topStrip, separator, h - topStrip};
+    l.bottomBar = {0, h - bottomBar, w - separator - kListGap, bottomBar};
+    l.sliderBar = {(videoWidth - skin.sliderBarWidth) / 2, h - (4 * bottomBar) / 5, skin.sliderBarWidth,
+                   skin.sliderBarHeight};
+    l.videoBack = {0, topStrip, videoWidth, columnsHeight};
+    l.mapBack = {mapColumn, topStrip, mapWidth, columnsHeight};
+    l.dial = {mapColumn + l.dialMargin, h - bottomBar + (bottomBar - skin.dialHeight) / 2, skin.dialWidth,
+              skin.dialHeight};
     return l;
 }
 
 Place CompassPlace(const WindowLayout& layout, const SkinSizes& skin, int pictureWidth, int pictureHeight) {
-    return {layout.A + layout.S + layout.G + skin.dialWidth + kGaugeGap,
-            layout.h - layout.M + (layout.M - pictureHeight) / 2, pictureWidth, pictureHeight};
+    return {layout.videoColumnWidth + layout.separatorWidth + layout.dialMargin + skin.dialWidth + kGaugeGap,
+            layout.h - layout.bottomBarHeight + (layout.bottomBarHeight - pictureHeight) / 2, pictureWidth,
+            pictureHeight};
 }
 
 }  // namespace ostrel::app

@@ -20,16 +20,16 @@ struct Place {
 // The sizes the layout reads from the loaded pictures; a picture that failed
 // to load counts as 0 x 0.
 struct SkinSizes {
-    int topBarWidth = 0;      // Tw, picture 135
-    int topBarHeight = 0;     // T
-    int bottomBarHeight = 0;  // M, picture 129
-    int separatorWidth = 0;   // S, picture 191
-    int sliderBarWidth = 0;   // Pw, picture 156
-    int sliderBarHeight = 0;  // Ph
-    int dialWidth = 0;        // Dw, picture 152 as an image
-    int dialHeight = 0;       // Dh
-    int dialPictureHeight = 0;  // Hd, picture 152 as the gauge's picture
-    int compassWidth = 0;     // Cw, compass picture 3 (resource 153)
+    int topBarWidth = 0;      // picture 135
+    int topBarHeight = 0;
+    int bottomBarHeight = 0;  // picture 129
+    int separatorWidth = 0;   // picture 191
+    int sliderBarWidth = 0;   // picture 156
+    int sliderBarHeight = 0;
+    int dialWidth = 0;        // picture 152 as an image
+    int dialHeight = 0;
+    int dialPictureHeight = 0;  // picture 152 as the gauge's picture
+    int compassWidth = 0;     // compass picture 3 (resource 153)
     int compassPictureHeight = 0;  // compass picture 3 as the gauge's picture
     int googleButtonWidth = 0;   // picture 177
     int googleButtonHeight = 0;
@@ -41,13 +41,13 @@ struct WindowLayout {
     // The layout terms.
     int w = 0;        // the work area's right edge: the window's width
     int h = 0;        // the work area's bottom edge: the window's height
-    int T = 0;        // top strip height
-    int M = 0;        // bottom bar height
-    int S = 0;        // separator width
-    int widthShared = 0;  // W' = w - 2S - 218, the video and map columns together
-    int A = 0;        // the video column's width
-    int B = 0;        // the map column's width, from x = A + S
-    int G = 0;        // the margin left of the speed dial inside the map column
+    int topStripHeight = 0;
+    int bottomBarHeight = 0;
+    int separatorWidth = 0;
+    int widthShared = 0;       // w - 2 separators - 218: the video and map columns together
+    int videoColumnWidth = 0;
+    int mapColumnWidth = 0;    // from x = videoColumnWidth + separatorWidth
+    int dialMargin = 0;        // left of the speed dial inside the map column
 
     // Controls.
     Place minimize, restore, close;

@@ -19,9 +19,9 @@ TEST(WindowLayout, TheShippedSkinOnA1920By1040WorkArea) {
     const SkinSizes skin = ShippedSkin();
     const WindowLayout l = ComputeWindowLayout(1920, 1040, skin, kTitleWidth, kTitleHeight);
     EXPECT_EQ(l.widthShared, 1690);
-    EXPECT_EQ(l.A, 1082);
-    EXPECT_EQ(l.B, 608);
-    EXPECT_EQ(l.G, 129);
+    EXPECT_EQ(l.videoColumnWidth, 1082);
+    EXPECT_EQ(l.mapColumnWidth, 608);
+    EXPECT_EQ(l.dialMargin, 129);
 
     struct Case {
         const char* what;
@@ -68,9 +68,9 @@ TEST(WindowLayout, TheShippedSkinOnA1920By1040WorkArea) {
 TEST(WindowLayout, ANarrowWorkAreaKeepsItsNegativeOffsets) {
     const SkinSizes skin = ShippedSkin();
     const WindowLayout l = ComputeWindowLayout(1024, 768, skin, kTitleWidth, kTitleHeight);
-    EXPECT_EQ(l.A, 508);
-    EXPECT_EQ(l.B, 286);
-    EXPECT_EQ(l.G, -32);
+    EXPECT_EQ(l.videoColumnWidth, 508);
+    EXPECT_EQ(l.mapColumnWidth, 286);
+    EXPECT_EQ(l.dialMargin, -32);
     EXPECT_EQ(l.openFolder.x, -27) << "the open-folder button starts left of the window";
     EXPECT_EQ(l.dial.x, 508 + 6 - 32) << "the dial starts left of the map column";
     EXPECT_EQ(l.slider.x, 19);
@@ -82,9 +82,9 @@ TEST(WindowLayout, ANarrowWorkAreaKeepsItsNegativeOffsets) {
 TEST(WindowLayout, PicturesThatFailedToLoadCountAsEmpty) {
     const WindowLayout l = ComputeWindowLayout(1920, 1040, SkinSizes{}, 0, 0);
     EXPECT_EQ(l.topTiles, 0) << "an empty top strip is not tiled (and nothing divides by its width)";
-    EXPECT_EQ(l.T, 0);
+    EXPECT_EQ(l.topStripHeight, 0);
     EXPECT_EQ(l.widthShared, 1702);
-    EXPECT_EQ(l.videoFrame, (Place{0, 0, l.A, 1040}));
+    EXPECT_EQ(l.videoFrame, (Place{0, 0, l.videoColumnWidth, 1040}));
     EXPECT_EQ(l.fileList, (Place{1700, 0, 220, 1040}));
     EXPECT_EQ(l.title, (Place{20, 15, 0, 0}));
 }

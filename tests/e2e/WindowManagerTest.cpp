@@ -162,7 +162,7 @@ protected:
         if (!where) return std::nullopt;
         const Rect at = *where;
         // Off the list first, so the hover starts anew.
-        m_session->MoveMouse(at.x + Window().A / 2, at.y + Window().T / 2);
+        m_session->MoveMouse(at.x + Window().videoColumnWidth / 2, at.y + Window().topStripHeight / 2);
         if (!m_session->WaitUntil([&] { return !Tip().has_value(); }, Scaled(10s))) return std::nullopt;
         const int pointerY = at.y + m_layout.RowY(0);
         m_session->MoveMouse(at.x + m_layout.RowX(), pointerY);

@@ -71,8 +71,8 @@ int PlayerLayout::RowY(int row) const {
 }
 
 Rect PlayerLayout::MapPanel() const {
-    const int x = window.A + window.S;
-    return {x, window.T, window.B, window.h - window.T - window.M};
+    const int x = window.videoColumnWidth + window.separatorWidth;
+    return {x, window.topStripHeight, window.mapColumnWidth, window.h - window.topStripHeight - window.bottomBarHeight};
 }
 
 }  // namespace ostrel::e2e

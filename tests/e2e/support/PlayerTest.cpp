@@ -82,7 +82,7 @@ void PlayerTest::StartPlayer() {
     ASSERT_TRUE(m_session->WaitUntil([&] { return DistinctColours(Grab(m_layout.titlePicture)) > 8; }))
         << "the window was not painted";
     const app::WindowLayout& w = m_layout.window;
-    const Rect videoColumn{0, w.T, w.A, w.h - w.T - w.M};
+    const Rect videoColumn{0, w.topStripHeight, w.videoColumnWidth, w.h - w.topStripHeight - w.bottomBarHeight};
     // Wait for the start-up redraw to settle: two grabs a moment apart agree.
     Image previous;
     ASSERT_TRUE(m_session->WaitUntil([&] {
@@ -195,7 +195,7 @@ void PlayerTest::SaveSnapshotAs(const std::string& chosen) {
 
 ::testing::AssertionResult PlayerTest::ShowsStoppedLook() {
     const app::WindowLayout& w = m_layout.window;
-    const Rect videoColumn{0, w.T, w.A, w.h - w.T - w.M};
+    const Rect videoColumn{0, w.topStripHeight, w.videoColumnWidth, w.h - w.topStripHeight - w.bottomBarHeight};
     const std::pair<const char*, std::pair<Image, const Image*>> checks[] = {
         {"video column (panel hidden)", {Grab(videoColumn), &m_start.videoColumn}},
         {"elapsed label", {Grab(w.elapsed), &m_start.elapsed}},

@@ -56,7 +56,7 @@ protected:
     void DoubleClickRow(int row) { m_session->DoubleClick(m_layout.RowX(), m_layout.RowY(row)); }
     void ClickRow(int row) { m_session->Click(m_layout.RowX(), m_layout.RowY(row)); }
     // Moves the pointer off every control, so no hover look is in a grab.
-    void ParkMouse() { m_session->MoveMouse(m_layout.window.A / 2, m_layout.window.T / 2); }
+    void ParkMouse() { m_session->MoveMouse(m_layout.window.videoColumnWidth / 2, m_layout.window.topStripHeight / 2); }
 
     // Waits until a region looks different from `before`, or like `look`.
     bool WaitForChange(const Rect& rect, const Image& before,
