@@ -53,8 +53,7 @@ enum ShareMemReadResult : int {
     SHM_READ_TOO_SMALL = -5,
 };
 
-// The process's queue object. Where the pool once lived in a named mapping
-// shared between processes, both ends of the queue are in this process, so
+// The process's queue object. Both ends of the queue are in this process, so
 // the area is plain memory that the object owns. Every access to the area
 // goes through the functions below with the mutex held.
 struct PortingShareMemory {

@@ -2,8 +2,8 @@
 
 // A decoded picture that its owners draw through m_pBitmap, and the loader
 // that fills it from one "PNG" resource of the executable. The resource's
-// bytes are copied into a locked movable block that lives as long as the
-// picture, the way the picture decoder was first given them.
+// bytes are copied into a locked movable block that the object holds as long
+// as the picture.
 // Objects are made with new, start empty and are deleted through the virtual
 // destructor. UI thread only.
 

@@ -27,16 +27,6 @@ void Premultiply(CImage& image) {
     }
 }
 
-// Decoding needs no start-up here; the call stays so the order reads as it always did.
-bool StartGdiplusOnce() {
-    static const bool started = [] {
-        ULONG_PTR token = 0;
-        Gdiplus::GdiplusStartupInput input;
-        return Gdiplus::GdiplusStartup(&token, &input, nullptr) == Gdiplus::Ok;
-    }();
-    return started;
-}
-
 // A movable block holding a copy of a resource's bytes, freed at the end of the scope.
 class ResourceCopy {
 public:
@@ -88,11 +78,9 @@ BOOL LoadImageFromPngResource(CImage* pImage, UINT nResourceId) {
     if (!copy.Loaded())
         return FALSE;
     if (IStream* stream = copy.OpenStream()) {
-        if (StartGdiplusOnce()) {
-            Gdiplus::Bitmap bitmap(stream);
-            if (bitmap.GetLastStatus() == Gdiplus::Ok)
-                pImage->CreateFromGdiplusBitmap(bitmap);
-        }
+        Gdiplus::Bitmap bitmap(stream);
+        if (bitmap.GetLastStatus() == Gdiplus::Ok)
+            pImage->CreateFromGdiplusBitmap(bitmap);
         stream->Release();
     }
     return TRUE;

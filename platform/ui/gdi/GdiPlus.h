@@ -51,7 +51,7 @@ struct GdiplusStartupOutput {
     void* NotificationUnhook = nullptr;
 };
 
-// Nothing to start on this platform; kept so the start-up order stays as written.
+// Decoding and drawing need no set-up here: start-up hands out a token and succeeds.
 Status GdiplusStartup(ULONG_PTR* token, const GdiplusStartupInput* input, GdiplusStartupOutput* output);
 void GdiplusShutdown(ULONG_PTR token);
 

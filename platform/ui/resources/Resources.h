@@ -10,8 +10,8 @@
 
 #include "platform/ui/WinTypes.h"
 
-// Integer resource ids and types travel in a name pointer, as on the system
-// the player was written for: values below 0x10000 are ids, not text.
+// Integer resource ids and types travel in a name pointer: values below
+// 0x10000 are ids, not text.
 inline const char* MAKEINTRESOURCE(UINT id) {
     return reinterpret_cast<const char*>(static_cast<uintptr_t>(static_cast<WORD>(id)));
 }
