@@ -187,6 +187,8 @@ void CMapPageHost::InitializeWebView() {
 
     CloseController();
     m_webViewEnvironment.reset();
+    // Nothing is posted until the new view's page has loaded.
+    m_navigationCompleted = false;
     if (!m_services.runtime) return;
     const HRESULT hr = m_services.runtime->CreateEnvironment(Bind(&CMapPageHost::OnCreateEnvironmentCompleted));
     // A missing engine is passed over silently: the installer thread deals with it.

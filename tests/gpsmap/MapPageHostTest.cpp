@@ -339,6 +339,27 @@ TEST_F(MapPageHostTest, ThePagesGetMapTypeAnswerPicksTheDatumOnTheGooglePageOnly
     EXPECT_EQ(controller->view->posted, (std::vector<std::string>{plain, converted, plain, plain}));
 }
 
+TEST_F(MapPageHostTest, ASecondInitialisationPostsNothingUntilItsOwnPageHasLoaded) {
+    auto first = ShowMap();
+    first->view->CompleteNavigation();
+    ASSERT_TRUE(host->IsNavigationCompleted());
+
+    host->InitializeWebView();
+    EXPECT_FALSE(host->IsNavigationCompleted());
+    EXPECT_EQ(host->WebView(), nullptr);
+    const GPSFix fix = Fix(113.5, 22.5);
+    host->PushGpsToMap(&fix);
+
+    environment = runtime->Complete();
+    auto second = environment->Complete();
+    host->PushGpsToMap(&fix);
+    EXPECT_TRUE(first->view->posted.empty());
+    EXPECT_TRUE(second->view->posted.empty());
+    second->view->CompleteNavigation();
+    host->PushGpsToMap(&fix);
+    EXPECT_EQ(second->view->posted.size(), 1u);
+}
+
 TEST(PositionMessageTest, IsSixDecimalsOfFiniteCoordinatesWithinTheirRanges) {
     struct Case {
         double lon, lat;
