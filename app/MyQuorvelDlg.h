@@ -155,6 +155,8 @@ protected:
     void ShowVideoPanel(bool show) override;
     void RedrawWindowNow() override;
     void PushGpsToMap(const GPSFix& fix) override;
+    void ClearMapTrack() override;
+    void BreakMapTrack() override;
     PlayerState GetPlayerState() override;
     int SendCommand(uint32_t id, const void* data, uint32_t length) override;
     std::shared_ptr<IMediaSeeking> MediaSeeking() override;

@@ -16,6 +16,10 @@ LRESULT CMyQuorvelDlg::OnRunAsync(WPARAM wParam, LPARAM lParam) { return ::OnRun
 
 void CMyQuorvelDlg::PushGpsToMap(const GPSFix* pFix) { m_mapHost.PushGpsToMap(pFix); }
 
+void CMyQuorvelDlg::ClearMapTrack() { m_mapHost.ClearTrack(); }
+
+void CMyQuorvelDlg::BreakMapTrack() { m_mapHost.BreakTrack(); }
+
 void CMyQuorvelDlg::ResizeViews() { m_mapHost.ResizeViews(); }
 
 void CMyQuorvelDlg::SetSpeed(double dSpeed) { m_speedGauge.SetSpeed(dSpeed); }

@@ -100,6 +100,7 @@ void CPlaybackHandlers::ShowStopped() {
     m_window.EnableButton(TransportButton::Snapshot, FALSE);
     m_window.SetSpeed(0.0);
     m_window.SetHeading(0.0);
+    m_window.ClearMapTrack();
     m_state.m_bGpsTimerOn = 0;
 }
 
@@ -138,6 +139,7 @@ void CPlaybackHandlers::ShowPlaying() {
         m_window.StopTimer(IDT_PROGRESS);
         m_window.StopTimer(IDT_GPS_STEP);
         m_window.StartTimer(IDT_SLIDESHOW, kSlideshowPeriodMs);
+        m_window.ClearMapTrack();  // a photo has no track
         m_window.ShowElapsedTime(kZeroTime);
         m_window.ShowDuration(kZeroTime);
     } else {
@@ -173,6 +175,7 @@ void CPlaybackHandlers::OpenGpsPair(const std::string& recordingPath) {
     m_state.m_strToggledPath.clear();
     m_state.m_GPSIndex = 0;
     m_state.m_gpsFiles.Close();
+    m_window.ClearMapTrack();  // each recording draws its own track, if it has one
     if (!named || !m_state.m_gpsFiles.OpenLog(logPath) || !m_state.m_gpsFiles.OpenIndex(indexPath)) {
         m_state.m_bGpsTimerOn = 0;
         return;

@@ -32,6 +32,7 @@ void CPlaybackHandlers::OnCardRemoved() {
     m_window.StopTimer(IDT_SLIDESHOW);
     m_state.m_bGpsTimerOn = FALSE;
     m_state.m_gpsFiles.Close();
+    m_window.ClearMapTrack();
     m_window.DeleteAllRows();
     m_state.m_vecRecordings.clear();
 }

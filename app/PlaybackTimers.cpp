@@ -75,6 +75,7 @@ void CPlaybackHandlers::OnPositionMessage() {
     const double target = SeekTargetTenths(m_window.GetSliderPos(), DurationTenths(1.0));
     // Any interval the index gives counts here, not only the timer's range.
     m_state.m_GPSIndex = GpsStepAt(target, ReadGpsStepInterval(m_state.m_gpsFiles));
+    m_window.BreakMapTrack();
     const PlayerState state = m_window.GetPlayerState();
     if (state == STATE_PLAYING || state == STATE_PAUSED) {
         if (const std::shared_ptr<IMediaSeeking> seeking = m_window.MediaSeeking()) {

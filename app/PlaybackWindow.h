@@ -66,6 +66,10 @@ public:
     virtual void SetSpeed(double kmh) = 0;
     virtual void SetHeading(double degrees) = 0;
     virtual void PushGpsToMap(const GPSFix& fix) = 0;
+    // The map's track: gone with its marker (another recording, or none),
+    // or broken where the position jumps, so no line joins the two places.
+    virtual void ClearMapTrack() = 0;
+    virtual void BreakMapTrack() = 0;
 
     // The engine: its state as its worker last wrote it, its command queue,
     // and the current graph's facets (null when no graph is up; the caller

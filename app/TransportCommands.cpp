@@ -121,6 +121,7 @@ void CPlaybackHandlers::Jump(bool forward) {
         target = JumpBackTarget(position);
     }
     m_state.m_GPSIndex = GpsStepAt(target, ReadGpsStepInterval(m_state.m_gpsFiles));
+    m_window.BreakMapTrack();
     const PlayerState state = m_window.GetPlayerState();
     if ((state == STATE_PLAYING || state == STATE_PAUSED) && seeking) {
         LONGLONG current = UnitsFromTenths(target);

@@ -1,5 +1,7 @@
 // The player's map page: draws the vehicle's track and its current position
-// from the position messages the player posts after each GPS step. The page
+// from the position messages the player posts after each GPS step, and
+// clears or breaks the track when the player says so (another recording, a
+// stop, a seek). The page
 // that loads this script sets MAP_PAGE first: its tile URL template, the
 // tiles' attribution, the datum its tiles are drawn in, and where to look
 // before the first position arrives.
@@ -12,7 +14,8 @@
   var config = window.MAP_PAGE;
 
   // Bounds on what a message may make the page keep.
-  var MAX_TRACK_POINTS = 5000;
+  var MAX_TRACK_POINTS = 5000;  // over all segments
+  var MAX_SEGMENTS = 500;
   var MAX_NUMBER_TEXT = 32;
   var DECIMAL_NUMBER = /^-?\d{1,3}(\.\d{1,15})?$/;
   // After the user drags or zooms, the view stops following for this long.
@@ -75,6 +78,18 @@
     return { lon: lon, lat: lat };
   }
 
+  // {"track": "clear"} or {"track": "break"}, and nothing else, is a track
+  // command: its name, or null.
+  var TRACK_COMMANDS = { clear: true, 'break': true };
+  function readTrackCommand(data) {
+    if (data === null || typeof data !== 'object' || Array.isArray(data)) return null;
+    var keys = Object.keys(data);
+    if (keys.length !== 1 || keys[0] !== 'track') return null;
+    var name = data.track;
+    if (typeof name !== 'string' || !Object.prototype.hasOwnProperty.call(TRACK_COMMANDS, name)) return null;
+    return name;
+  }
+
   var map = L.map('map', {
     preferCanvas: true,
     zoomControl: true,
@@ -92,7 +107,10 @@
   L.control.attribution({ prefix: false }).addAttribution(config.tileAttribution).addTo(map);
   L.control.scale({ imperial: false }).addTo(map);
 
-  var track = [];
+  // The track as segments of points; a seek starts a new one, so no line
+  // joins the places before and after it.
+  var segments = [[]];
+  var trackPoints = 0;
   var trackLine = L.polyline([], { color: '#ff7a1a', weight: 4, opacity: 0.9 }).addTo(map);
   var marker = null;
   var last = null;
@@ -117,9 +135,14 @@
   function show(position) {
     var shown = config.datum === 'gcj02' ? Gcj02.fromWgs84(position.lon, position.lat) : position;
     var latLng = L.latLng(shown.lat, shown.lon);
-    track.push(latLng);
-    if (track.length > MAX_TRACK_POINTS) track.splice(0, track.length - MAX_TRACK_POINTS);
-    trackLine.setLatLngs(track);
+    segments[segments.length - 1].push(latLng);
+    ++trackPoints;
+    while (trackPoints > MAX_TRACK_POINTS) {
+      segments[0].shift();
+      --trackPoints;
+      if (segments[0].length === 0 && segments.length > 1) segments.shift();
+    }
+    trackLine.setLatLngs(segments);
     if (!marker) {
       marker = L.circleMarker(latLng, {
         radius: 8, color: '#ffffff', weight: 3, fillColor: '#1a73ff', fillOpacity: 1
@@ -136,15 +159,53 @@
     }
   }
 
+  // Another recording, or none: no track, no marker, and the next position
+  // is looked at wherever it is.
+  function clearTrack() {
+    segments = [[]];
+    trackPoints = 0;
+    trackLine.setLatLngs(segments);
+    if (marker) {
+      marker.remove();
+      marker = null;
+    }
+    last = null;
+    followed = false;
+  }
+
+  function breakTrack() {
+    if (segments[segments.length - 1].length === 0) return;
+    segments.push([]);
+    if (segments.length > MAX_SEGMENTS) {
+      trackPoints -= segments[0].length;
+      segments.shift();
+    }
+  }
+
   window.addEventListener('message', function (event) {
     var position = readPosition(event.data);
-    if (position) show(position);
+    if (position) {
+      show(position);
+      return;
+    }
+    var command = readTrackCommand(event.data);
+    if (command === 'clear') clearTrack();
+    else if (command === 'break') breakTrack();
   });
 
-  // Read-only state for tests: the last position drawn and the track's length.
+  // Read-only state for tests: the last position drawn, the track's length,
+  // its segments that hold points, and whether the marker is shown.
   Object.defineProperty(window, 'mapPageState', {
     value: function () {
-      return { lon: last ? last.lon : null, lat: last ? last.lat : null, trackPoints: track.length };
+      var drawn = segments.filter(function (s) { return s.length > 0; });
+      return {
+        lon: last ? last.lon : null,
+        lat: last ? last.lat : null,
+        trackPoints: trackPoints,
+        segments: drawn.length,
+        segmentPoints: drawn.map(function (s) { return s.length; }),
+        marker: marker !== null
+      };
     },
     writable: false,
     configurable: false

@@ -29,6 +29,10 @@ constexpr const char* kGooglePage = "/assets/google.html";
 // The page's "GetMapType" answer that asks for GCJ-02 positions.
 constexpr int kMapTypeGcj02 = 1;
 
+// The track messages; the page knows them by these exact texts.
+constexpr const char* kClearTrackMessage = R"({"track":"clear"})";
+constexpr const char* kBreakTrackMessage = R"({"track":"break"})";
+
 constexpr int kPositionDecimals = 6;
 constexpr double kMaxLongitude = 180.0;
 constexpr double kMaxLatitude = 90.0;
@@ -178,6 +182,7 @@ void CMapPageHost::CloseController() {
     });
     m_controller.reset();
     m_webView.reset();
+    m_shownPage.reset();
 }
 
 void CMapPageHost::InitializeWebView() {
@@ -233,9 +238,24 @@ HRESULT CMapPageHost::OnCreateCoreWebView2ControllerCompleted(HRESULT result,
     m_webView->add_NavigationCompleted(Bind(&CMapPageHost::OnNavigationCompleted), &token);
 
     m_moduleDirectory = m_services.moduleDirectory ? m_services.moduleDirectory() : std::string();
-    const int page = m_window.IsMapButtonChecked(kBaiduMapPage) ? kBaiduMapPage : kGoogleMapPage;
-    if (m_webView->Navigate(MapPagePath(m_moduleDirectory, page)) == S_OK) ResizeViews();
+    if (NavigateTo(CheckedPage()) == S_OK) ResizeViews();
     return S_OK;
+}
+
+int CMapPageHost::CheckedPage() const {
+    return m_window.IsMapButtonChecked(kBaiduMapPage) ? kBaiduMapPage : kGoogleMapPage;
+}
+
+HRESULT CMapPageHost::NavigateTo(int page) {
+    // A failed navigation is not tried again on every fix: it was said once.
+    m_shownPage = page;
+    m_navigationCompleted = false;
+    const std::string path = MapPagePath(m_moduleDirectory, page);
+    Porting_Printf("Map page %s\r\n", path.c_str());
+    const HRESULT hr = m_webView->Navigate(path);
+    // The script object was the old page's.
+    m_pageScriptObject = nullptr;
+    return hr;
 }
 
 HRESULT CMapPageHost::OnNavigationCompleted(ICoreWebView2*, const NavigationCompletedArgs&) {
@@ -246,6 +266,8 @@ HRESULT CMapPageHost::OnNavigationCompleted(ICoreWebView2*, const NavigationComp
 
 void CMapPageHost::PushGpsToMap(const GPSFix* fix) {
     if (!fix) return;
+    // The buttons may have switched while nothing played: the page follows now.
+    if (m_webView && m_shownPage != CheckedPage()) NavigateTo(CheckedPage());
     GPSPoint position{fix->lon, fix->lat};
     if (m_nMapPage == kGoogleMapPage && m_pageScriptObject) {
         if (const std::optional<int> type = m_pageScriptObject(); type && *type == kMapTypeGcj02)
@@ -255,6 +277,14 @@ void CMapPageHost::PushGpsToMap(const GPSFix* fix) {
         if (const auto message = FormatPositionMessage(position.lon, position.lat))
             m_webView->PostWebMessageAsJson(*message);
     }
+}
+
+void CMapPageHost::ClearTrack() { PostTrackMessage(kClearTrackMessage); }
+
+void CMapPageHost::BreakTrack() { PostTrackMessage(kBreakTrackMessage); }
+
+void CMapPageHost::PostTrackMessage(const char* json) {
+    if (m_navigationCompleted && m_webView) m_webView->PostWebMessageAsJson(json);
 }
 
 void CMapPageHost::OnBnClickedBaiduMap() { SwitchMapPage(kBaiduMapPage); }
@@ -278,9 +308,7 @@ void CMapPageHost::SwitchMapPage(int page) {
     }
     if (!m_webView) return;
     // The handler registered with the view hears this page's completion too.
-    m_navigationCompleted = false;
-    const HRESULT hr = m_webView->Navigate(MapPagePath(m_moduleDirectory, page));
-    m_pageScriptObject = nullptr;
+    const HRESULT hr = NavigateTo(page);
     if (hr != S_OK) AfxMessageBox(kNavigateFailed, MB_OK);
 }
 

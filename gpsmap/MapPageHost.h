@@ -88,8 +88,15 @@ public:
     HRESULT OnNavigationCompleted(ICoreWebView2* sender, const NavigationCompletedArgs& args);
 
     // Posts the fix's position once the page has loaded; before that, and
-    // for a null fix, nothing.
+    // for a null fix, nothing. A page other than the checked button's is
+    // replaced by that one first, so no position reaches the wrong page.
     void PushGpsToMap(const GPSFix* fix);
+    // The track on the page: ClearTrack removes it and the marker (a new
+    // recording, one without GPS, a stop); BreakTrack ends its current
+    // segment, so the next position is not joined to the last (a seek). A
+    // page still loading starts empty anyway and is told nothing.
+    void ClearTrack();
+    void BreakTrack();
 
     // The map buttons: switch to the page (nothing when it is shown already).
     void OnBnClickedBaiduMap();
@@ -121,6 +128,10 @@ public:
 
 private:
     void SwitchMapPage(int page);
+    // The page the map buttons select: the Baidu button's flag decides.
+    int CheckedPage() const;
+    HRESULT NavigateTo(int page);
+    void PostTrackMessage(const char* json);
     void CloseController();
     void StartInstaller();
     void StopInstaller();
@@ -137,6 +148,8 @@ private:
     std::shared_ptr<ICoreWebView2> m_webView;
     std::vector<std::unique_ptr<ComponentBase>> m_components;
     bool m_navigationCompleted = false;
+    // The page the view was last sent to; none before the first.
+    std::optional<int> m_shownPage;
     std::string m_moduleDirectory;
 
     // Handlers hold it weakly: they find it expired once this object is gone.

@@ -188,6 +188,8 @@ public:
         pushed.push_back(fix);
         Log("PushGpsToMap");
     }
+    void ClearMapTrack() override { Log("ClearMapTrack"); }
+    void BreakMapTrack() override { Log("BreakMapTrack"); }
     PlayerState GetPlayerState() override { return state; }
     int SendCommand(uint32_t id, const void* data, uint32_t length) override {
         Command command{id, "", length, data != nullptr ? std::string(static_cast<const char*>(data), length) : ""};

@@ -349,6 +349,7 @@ TEST_F(MapPageHostTest, ASecondInitialisationPostsNothingUntilItsOwnPageHasLoade
     EXPECT_EQ(host->WebView(), nullptr);
     const GPSFix fix = Fix(113.5, 22.5);
     host->PushGpsToMap(&fix);
+    host->ClearTrack();
 
     environment = runtime->Complete();
     auto second = environment->Complete();
@@ -358,6 +359,61 @@ TEST_F(MapPageHostTest, ASecondInitialisationPostsNothingUntilItsOwnPageHasLoade
     second->view->CompleteNavigation();
     host->PushGpsToMap(&fix);
     EXPECT_EQ(second->view->posted.size(), 1u);
+}
+
+TEST_F(MapPageHostTest, AfterASwitchWhileNothingPlayedTheFirstFixLoadsTheCheckedPage) {
+    auto controller = ShowMap();
+    controller->view->CompleteNavigation();
+    host->m_nMapPage = kGoogleMapPage;
+    window->gpsTimerOn = false;
+    host->OnBnClickedBaiduMap();
+    ASSERT_EQ(Messages(), std::vector<std::string>{"No Position Data!"});
+    ASSERT_EQ(calls.Count(std::string("navigate ") + kBaiduPath), 0);
+
+    window->gpsTimerOn = true;
+    const GPSFix fix = Fix(113.5, 22.5);
+    host->PushGpsToMap(&fix);
+    host->PushGpsToMap(&fix);
+    EXPECT_EQ(calls.Count(std::string("navigate ") + kBaiduPath), 1);
+    EXPECT_TRUE(controller->view->posted.empty()) << "not to the world page, nor before the China page has loaded";
+    controller->view->CompleteNavigation();
+    host->PushGpsToMap(&fix);
+    EXPECT_EQ(controller->view->posted.size(), 1u);
+
+    // While the track plays the other button switches at once, as always.
+    host->OnBnClickedGoogleMap();
+    EXPECT_EQ(calls.Count(std::string("navigate ") + kGooglePath), 2);
+    EXPECT_EQ(Messages().size(), 1u);
+}
+
+TEST_F(MapPageHostTest, APageThatFailedToFollowTheButtonsIsNotAskedForOnEveryFix) {
+    auto controller = ShowMap();
+    controller->view->CompleteNavigation();
+    window->gpsTimerOn = false;
+    host->OnBnClickedBaiduMap();
+    window->gpsTimerOn = true;
+    controller->view->navigateResult = E_FAIL;
+    const GPSFix fix = Fix(113.5, 22.5);
+    for (int i = 0; i < 3; ++i) host->PushGpsToMap(&fix);
+    EXPECT_EQ(calls.Count(std::string("navigate ") + kBaiduPath), 1);
+    EXPECT_TRUE(controller->view->posted.empty());
+    EXPECT_EQ(Messages(), std::vector<std::string>{"No Position Data!"});
+}
+
+TEST_F(MapPageHostTest, TrackMessagesReachOnlyALoadedPage) {
+    auto controller = ShowMap();
+    host->ClearTrack();
+    host->BreakTrack();
+    EXPECT_TRUE(controller->view->posted.empty()) << "a page still loading starts empty";
+
+    controller->view->CompleteNavigation();
+    host->ClearTrack();
+    host->BreakTrack();
+    EXPECT_EQ(controller->view->posted, (std::vector<std::string>{R"({"track":"clear"})", R"({"track":"break"})"}));
+
+    host->ReleaseWebView();
+    host->ClearTrack();
+    EXPECT_EQ(controller->view->posted.size(), 2u);
 }
 
 TEST(PositionMessageTest, IsSixDecimalsOfFiniteCoordinatesWithinTheirRanges) {

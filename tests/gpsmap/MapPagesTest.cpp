@@ -195,5 +195,83 @@ TEST_F(MapPagesTest, HostileMessagesChangeNothing) {
     }
 }
 
+// What the page holds: the points of each segment that has any, and the marker.
+std::string TrackOf(ICoreWebView2& view) {
+    return Evaluate(view, "mapPageState().segmentPoints.join() + (mapPageState().marker ? ' marker' : '')");
+}
+
+TEST_F(MapPagesTest, EachPageClearsAndBreaksItsTrackWhenTold) {
+    for (const int page : {kGoogleMapPage, kBaiduMapPage}) {
+        ShowPage(page);
+        auto& view = *host->WebView();
+        const GPSFix shenzhen[] = {Fix(113.9, 22.5), Fix(113.91, 22.51)};
+        for (const GPSFix& fix : shenzhen) host->PushGpsToMap(&fix);
+        host->BreakTrack();
+        host->BreakTrack();  // a second break starts no empty segment
+        const GPSFix later = Fix(113.95, 22.55);
+        host->PushGpsToMap(&later);
+        ASSERT_TRUE(WaitForTrack(3));
+        EXPECT_EQ(TrackOf(view), "\"2,1 marker\"") << "page " << page;
+
+        host->ClearTrack();
+        ASSERT_TRUE(WaitForTrack(0));
+        EXPECT_EQ(TrackOf(view), "\"\"") << "page " << page;
+        EXPECT_EQ(Evaluate(view, "mapPageState().lon === null && mapPageState().lat === null"), "true");
+
+        const GPSFix sydney = Fix(151.2, -33.9);
+        host->PushGpsToMap(&sydney);
+        ASSERT_TRUE(WaitForTrack(1));
+        EXPECT_EQ(TrackOf(view), "\"1 marker\"") << "page " << page;
+        host.reset();
+        host = std::make_unique<CMapPageHost>(*window);
+    }
+}
+
+TEST_F(MapPagesTest, OnlyTheExactTrackCommandsChangeTheTrack) {
+    ShowPage(kGoogleMapPage);
+    auto& view = *host->WebView();
+    const GPSFix first[] = {Fix(10.5, 20.5), Fix(10.6, 20.6)};
+    for (const GPSFix& fix : first) host->PushGpsToMap(&fix);
+    ASSERT_TRUE(WaitForTrack(2));
+
+    const char* hostile[] = {
+        R"("clear")",
+        R"(["track","clear"])",
+        R"({"track":"CLEAR"})",
+        R"({"track":" clear"})",
+        R"({"Track":"clear"})",
+        R"({"track":"clear","extra":1})",
+        R"({"track":"break","lat":"1"})",
+        R"({"track":["clear"]})",
+        R"({"track":{"toString":"clear"}})",
+        R"({"track":null})",
+        R"({"track":"toString"})",
+        R"({"track":"constructor"})",
+        R"({"track":"hasOwnProperty"})",
+        R"({"track":"__proto__"})",
+        R"({"__proto__":{"track":"clear"}})",
+    };
+    for (const char* message : hostile) EXPECT_EQ(view.PostWebMessageAsJson(message), S_OK) << message;
+    const GPSFix last = Fix(10.7, 20.7);
+    host->PushGpsToMap(&last);
+    ASSERT_TRUE(WaitForTrack(3));
+    EXPECT_EQ(TrackOf(view), "\"3 marker\"");
+}
+
+TEST_F(MapPagesTest, BreaksWithoutEndKeepABoundedTrack) {
+    ShowPage(kGoogleMapPage);
+    auto& view = *host->WebView();
+    // Each position in a segment of its own: the oldest segments go first.
+    for (int i = 0; i < 700; ++i) {
+        const GPSFix fix = Fix(10.0 + i * 0.0001, 20.0);
+        host->PushGpsToMap(&fix);
+        host->BreakTrack();
+    }
+    const GPSFix last = Fix(11.0, 20.0);
+    host->PushGpsToMap(&last);
+    ASSERT_TRUE(web::test::EvaluateUntil(view, "mapPageState().segments", "500"));
+    EXPECT_EQ(Evaluate(view, "mapPageState().trackPoints"), "500");
+}
+
 }  // namespace
 }  // namespace ostrel::test
