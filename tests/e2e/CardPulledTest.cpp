@@ -1,7 +1,8 @@
 // The card pulled during playback: the sample card on a FAT image mounted
 // through a loop device is unmounted lazily (as when the card leaves its
-// reader) while a clip plays. The player stops, empties its list, says why in
-// its log, keeps running, and holds nothing open on the vanished card.
+// reader) while a clip plays. The player stops, empties its list, clears the
+// clip's track from the map, says why in its log, keeps running, and holds
+// nothing open on the vanished card.
 // Needs root and loop devices; skipped otherwise. Where the kernel has no FAT
 // driver, an ext2 image stands in (the player's decision is the same: the
 // folder's volume is gone).
@@ -11,6 +12,7 @@
 
 #include <filesystem>
 
+#include "tests/e2e/support/MapLook.h"
 #include "tests/e2e/support/PlayerTest.h"
 
 namespace ostrel::e2e {
@@ -85,6 +87,8 @@ TEST_F(CardPulledStory, PlaybackStopsAndTheListEmptiesWhenTheCardGoes) {
     DoubleClickRow(kClip);
     ASSERT_TRUE(Session().WaitUntil([&] { return !Session().OpenFilesUnder(m_mount).empty(); }, Scaled(15s)));
     ASSERT_TRUE(WaitForChange(Window().elapsed, AtStart().elapsed, Scaled(5s)));
+    ASSERT_TRUE(Session().WaitUntil([&] { return ShowsMapMarker(Grab(Layout().MapPanel())); }, Scaled(10s)))
+        << "no position on the map";
 
     // The card leaves its reader.
     ASSERT_EQ(umount2(m_mount.c_str(), MNT_DETACH), 0);
@@ -94,6 +98,8 @@ TEST_F(CardPulledStory, PlaybackStopsAndTheListEmptiesWhenTheCardGoes) {
     EXPECT_TRUE(Session().WaitUntil([&] { return static_cast<bool>(ShowsStoppedLook()); }, Scaled(10s)));
     EXPECT_TRUE(ShowsStoppedLook());
     EXPECT_TRUE(Session().PlayerRunning()) << "the player ended";
+    EXPECT_TRUE(Session().WaitUntil([&] { return ShowsNoTrackOrMarker(Grab(Layout().MapPanel())); }, Scaled(10s)))
+        << "the pulled card's track stayed on the map";
     // Files on a lazily unmounted volume show as paths inside it.
     EXPECT_TRUE(Session().WaitUntil(
         [&] {
