@@ -25,7 +25,7 @@ constexpr Gdiplus::ColorMatrix kDisabledMatrix{{{1, 0, 0, 0, 0},
 
 // Null for a picture never loaded or one whose load failed.
 Gdiplus::GpBitmap* PictureOf(const std::unique_ptr<CGdiPlusBitmapResource>& image) {
-    return image ? image->m_pBitmap : nullptr;
+    return image ? image->m_pBitmap.get() : nullptr;
 }
 
 void DrawAt(Gdiplus::GpGraphics* graphics, Gdiplus::GpBitmap* image, int x, int y) {

@@ -27,55 +27,44 @@ void Premultiply(CImage& image) {
     }
 }
 
-// A movable block holding a copy of a resource's bytes, freed at the end of the scope.
-class ResourceCopy {
-public:
-    ResourceCopy(HRSRC resource, UINT flags) {
-        const DWORD size = SizeofResource(nullptr, resource);
-        HGLOBAL loaded = LoadResource(nullptr, resource);
-        const void* bytes = loaded ? LockResource(loaded) : nullptr;
-        m_loaded = loaded != nullptr;
-        if (!bytes || size == 0)
-            return;
-        m_block = GlobalAlloc(flags, size);
-        if (void* copy = m_block ? GlobalLock(m_block) : nullptr) {
-            std::memcpy(copy, bytes, size);
-            GlobalUnlock(m_block);
-        }
-    }
-    ~ResourceCopy() {
-        if (m_block)
-            GlobalFree(m_block);
-    }
-    ResourceCopy(const ResourceCopy&) = delete;
-    ResourceCopy& operator=(const ResourceCopy&) = delete;
-
-    bool Loaded() const { return m_loaded; }
-    // A stream over the copy (the caller releases it), or null.
-    IStream* OpenStream() const {
-        IStream* stream = nullptr;
-        if (!m_block || CreateStreamOnHGlobal(m_block, FALSE, &stream) < 0)
-            return nullptr;
-        return stream;
-    }
-
-private:
-    bool m_loaded = false;
-    HGLOBAL m_block = nullptr;
-};
-
 }  // namespace
+
+PngResourceBytes::PngResourceBytes(UINT nResourceId) {
+    HRSRC resource = FindResourceW(AfxGetInstanceHandle(), MAKEINTRESOURCE(nResourceId), kPngType);
+    if (resource == nullptr)
+        return;
+    const DWORD size = SizeofResource(nullptr, resource);
+    HGLOBAL loaded = LoadResource(nullptr, resource);
+    const void* bytes = loaded ? LockResource(loaded) : nullptr;
+    m_found = loaded != nullptr;
+    if (!bytes || size == 0)
+        return;
+    m_block = GlobalAlloc(GMEM_MOVEABLE, size);
+    if (void* copy = m_block ? GlobalLock(m_block) : nullptr) {
+        std::memcpy(copy, bytes, size);
+        GlobalUnlock(m_block);
+    }
+}
+
+PngResourceBytes::~PngResourceBytes() {
+    if (m_block)
+        GlobalFree(m_block);
+}
+
+IStream* PngResourceBytes::OpenStream() const {
+    IStream* stream = nullptr;
+    if (!m_block || CreateStreamOnHGlobal(m_block, FALSE, &stream) < 0)
+        return nullptr;
+    return stream;
+}
 
 BOOL LoadImageFromPngResource(CImage* pImage, UINT nResourceId) {
     if (pImage == nullptr)
         return FALSE;
     if (!pImage->IsNull())
         pImage->Destroy();
-    HRSRC resource = FindResourceW(AfxGetInstanceHandle(), MAKEINTRESOURCE(nResourceId), kPngType);
-    if (resource == nullptr)
-        return FALSE;
-    const ResourceCopy copy(resource, GMEM_MOVEABLE | GMEM_ZEROINIT);
-    if (!copy.Loaded())
+    const PngResourceBytes copy(nResourceId);
+    if (!copy.Found())
         return FALSE;
     if (IStream* stream = copy.OpenStream()) {
         Gdiplus::Bitmap bitmap(stream);
@@ -89,11 +78,8 @@ BOOL LoadImageFromPngResource(CImage* pImage, UINT nResourceId) {
 BOOL LoadPngImage(UINT nResourceId, Gdiplus::Image** ppImage) {
     if (ppImage == nullptr)
         return FALSE;
-    HRSRC resource = FindResourceW(AfxGetInstanceHandle(), MAKEINTRESOURCE(nResourceId), kPngType);
-    if (resource == nullptr)
-        return FALSE;
-    const ResourceCopy copy(resource, GMEM_FIXED);
-    if (!copy.Loaded())
+    const PngResourceBytes copy(nResourceId);
+    if (!copy.Found())
         return FALSE;
     // The picture is decoded as it loads and keeps nothing of the stream, so
     // the copy goes with this call instead of living as long as the program.

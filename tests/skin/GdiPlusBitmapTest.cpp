@@ -28,14 +28,14 @@ protected:
     }
 };
 
-TEST_F(GdiPlusBitmapTest, ALoadedPictureKeepsItsBytesInALockedBlock) {
+TEST_F(GdiPlusBitmapTest, ALoadedPictureKeepsItsBytesInABlock) {
     CGdiPlusBitmapResource picture;
     ASSERT_TRUE(picture.Load(kGood));
     ASSERT_NE(picture.m_pBitmap, nullptr);
     EXPECT_EQ(picture.m_pBitmap->GetWidth(), 6u);
     EXPECT_EQ(picture.m_pBitmap->GetHeight(), 4u);
-    ASSERT_NE(picture.m_hBuffer, nullptr);
-    EXPECT_GT(GlobalSize(picture.m_hBuffer), 0u);
+    ASSERT_NE(picture.Buffer(), nullptr);
+    EXPECT_GT(GlobalSize(picture.Buffer()), 0u);
 }
 
 TEST_F(GdiPlusBitmapTest, EveryFailedLoadLeavesTheObjectEmpty) {
@@ -44,24 +44,24 @@ TEST_F(GdiPlusBitmapTest, EveryFailedLoadLeavesTheObjectEmpty) {
         CGdiPlusBitmapResource picture;
         EXPECT_FALSE(picture.Load(id));
         EXPECT_EQ(picture.m_pBitmap, nullptr);
-        EXPECT_EQ(picture.m_hBuffer, nullptr);
+        EXPECT_EQ(picture.Buffer(), nullptr);
     }
 }
 
 TEST_F(GdiPlusBitmapTest, ALoadFreesWhatWasLoadedBeforeAndAFailedOneEndsEmpty) {
     CGdiPlusBitmapResource picture;
     ASSERT_TRUE(picture.Load(kGood));
-    HGLOBAL first = picture.m_hBuffer;
+    HGLOBAL first = picture.Buffer();
 
     ASSERT_TRUE(picture.Load(kOther));
     EXPECT_EQ(GlobalSize(first), 0u) << "the first block is freed";
     EXPECT_EQ(picture.m_pBitmap->GetWidth(), 3u);
-    HGLOBAL second = picture.m_hBuffer;
+    HGLOBAL second = picture.Buffer();
 
     EXPECT_FALSE(picture.Load(kJunk));
     EXPECT_EQ(GlobalSize(second), 0u);
     EXPECT_EQ(picture.m_pBitmap, nullptr);
-    EXPECT_EQ(picture.m_hBuffer, nullptr);
+    EXPECT_EQ(picture.Buffer(), nullptr);
 }
 
 TEST_F(GdiPlusBitmapTest, DeletingThroughTheBaseReleasesWhateverIsHeld) {
@@ -74,7 +74,7 @@ TEST_F(GdiPlusBitmapTest, DeletingThroughTheBaseReleasesWhateverIsHeld) {
 
     auto* loaded = new CGdiPlusBitmapResource;
     ASSERT_TRUE(loaded->Load(kGood));
-    HGLOBAL block = loaded->m_hBuffer;
+    HGLOBAL block = loaded->Buffer();
     delete static_cast<CGdiPlusBitmap*>(loaded);
     EXPECT_EQ(GlobalSize(block), 0u);
 }
