@@ -55,6 +55,8 @@ protected:
     void InitPlaybackControls();
     void InitMapPanel();
     void InitFileList();
+    // The skin's bar, title and panel pictures (during InitWindowLayout).
+    void LoadSkinPictures();
     // The sizes of the pictures loaded so far, and the layout they give over
     // the stored work area.
     ostrel::app::SkinSizes CurrentSkinSizes() const;

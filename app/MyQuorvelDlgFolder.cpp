@@ -1,11 +1,13 @@
 // The player window's recordings folder: the folder dialog, the saved
-// folder it opens at, the folder's load, and the list's tooltips.
+// folder it opens at, the folder's load, the volume it lies on, and the
+// list's tooltips.
 
 #include <string>
 
 #include "app/MyQuorvelDlg.h"
 #include "app/ProfileKeys.h"
 #include "engine/DebugLog.h"
+#include "platform/os/Volumes.h"
 #include "platform/ui/core/CWinApp.h"
 #include "platform/ui/core/WinApi.h"
 #include "platform/ui/dialogs/Shell.h"
@@ -64,4 +66,11 @@ bool CMyQuorvelDlg::GetRecordingPath(void* pContext, int nRow, std::string* pTex
         return false;
     *pText = records[static_cast<size_t>(nRow)].strPath;
     return true;
+}
+
+void CMyQuorvelDlg::RememberFolderDrive(const std::string& strFolder) {
+    // The volume is known by its mount point; a folder that is not there
+    // now has none, and device changes then clear nothing.
+    m_szFolderDrive = ostrel::os::MountPointOf(strFolder);
+    m_strFolderOnDrive = strFolder;
 }
