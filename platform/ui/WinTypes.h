@@ -127,14 +127,6 @@ inline BOOL IntersectRect(RECT* out, const RECT* a, const RECT* b) {
     *out = r;
     return TRUE;
 }
-inline BOOL UnionRect(RECT* out, const RECT* a, const RECT* b) {
-    if (!out || !a || !b) return FALSE;
-    if (IsRectEmpty(a)) { *out = IsRectEmpty(b) ? RECT{} : *b; return !IsRectEmpty(out); }
-    if (IsRectEmpty(b)) { *out = *a; return TRUE; }
-    *out = RECT{a->left < b->left ? a->left : b->left, a->top < b->top ? a->top : b->top,
-                a->right > b->right ? a->right : b->right, a->bottom > b->bottom ? a->bottom : b->bottom};
-    return TRUE;
-}
 
 using HMODULE = HINSTANCE;
 

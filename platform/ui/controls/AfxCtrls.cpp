@@ -29,8 +29,6 @@ BOOL CButton::Create(const char* caption, DWORD style, const RECT& rect, CWnd* p
 }
 UINT CButton::GetState() const { return static_cast<UINT>(SendMessage(BM_GETSTATE)); }
 void CButton::SetState(BOOL pushed) { SendMessage(BM_SETSTATE, static_cast<WPARAM>(pushed)); }
-int CButton::GetCheck() const { return static_cast<int>(SendMessage(BM_GETCHECK)); }
-void CButton::SetCheck(int check) { SendMessage(BM_SETCHECK, static_cast<WPARAM>(check)); }
 void CButton::DrawItem(LPDRAWITEMSTRUCT) {}
 
 // --- CStatic ---------------------------------------------------------------
@@ -80,9 +78,6 @@ BOOL CHeaderCtrl::GetItemRect(int index, LPRECT rect) const {
 }
 BOOL CHeaderCtrl::GetItem(int index, HDITEM* item) const {
     return static_cast<BOOL>(SendMessage(HDM_GETITEM, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(item)));
-}
-BOOL CHeaderCtrl::SetItem(int index, HDITEM* item) {
-    return static_cast<BOOL>(SendMessage(HDM_SETITEM, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(item)));
 }
 int CHeaderCtrl::InsertItem(int index, HDITEM* item) {
     return static_cast<int>(SendMessage(HDM_INSERTITEM, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(item)));
@@ -143,7 +138,6 @@ void CToolTipCtrl::SetDelayTime(UINT ms) {
 void CToolTipCtrl::SetDelayTime(DWORD which, int ms) {
     SendMessage(TTM_SETDELAYTIME, which, MAKELPARAM(static_cast<WORD>(ms), 0));
 }
-void CToolTipCtrl::SetMaxTipWidth(int width) { SendMessage(TTM_SETMAXTIPWIDTH, 0, width); }
 void CToolTipCtrl::RelayEvent(LPMSG msg) { SendMessage(TTM_RELAYEVENT, 0, reinterpret_cast<LPARAM>(msg)); }
 void CToolTipCtrl::Update() { SendMessage(TTM_UPDATE); }
 void CToolTipCtrl::Pop() { SendMessage(TTM_POP); }
@@ -223,8 +217,6 @@ BOOL CListCtrl::SetItemText(int index, int subItem, const char* text) {
     item.pszText = const_cast<char*>(text ? text : "");
     return static_cast<BOOL>(SendMessage(LVM_SETITEMTEXT, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(&item)));
 }
-int CListCtrl::GetSelectedCount() const { return static_cast<int>(SendMessage(LVM_GETSELECTEDCOUNT)); }
-int CListCtrl::GetSelectionMark() const { return static_cast<int>(SendMessage(LVM_GETSELECTIONMARK)); }
 int CListCtrl::SetSelectionMark(int index) {
     return static_cast<int>(SendMessage(LVM_SETSELECTIONMARK, 0, static_cast<LPARAM>(index)));
 }
@@ -274,16 +266,6 @@ int CListCtrl::InsertColumn(int index, const char* heading, int format, int widt
     }
     return InsertColumn(index, &column);
 }
-int CListCtrl::GetColumnWidth(int column) const {
-    return static_cast<int>(SendMessage(LVM_GETCOLUMNWIDTH, static_cast<WPARAM>(column)));
-}
-BOOL CListCtrl::SetColumnWidth(int column, int width) {
-    return static_cast<BOOL>(SendMessage(LVM_SETCOLUMNWIDTH, static_cast<WPARAM>(column), MAKELPARAM(static_cast<WORD>(width), 0)));
-}
-DWORD CListCtrl::SetExtendedStyle(DWORD exStyle) {
-    return static_cast<DWORD>(SendMessage(LVM_SETEXTENDEDLISTVIEWSTYLE, 0, static_cast<LPARAM>(exStyle)));
-}
-DWORD CListCtrl::GetExtendedStyle() const { return static_cast<DWORD>(SendMessage(LVM_GETEXTENDEDLISTVIEWSTYLE)); }
 
 CHeaderCtrl* CListCtrl::GetHeaderCtrl() const {
     HWND header = reinterpret_cast<HWND>(SendMessage(LVM_GETHEADER));

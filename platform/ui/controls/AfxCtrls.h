@@ -18,8 +18,6 @@ public:
     BOOL Create(const char* caption, DWORD style, const RECT& rect, CWnd* parent, UINT id);
     UINT GetState() const;
     void SetState(BOOL pushed);
-    int GetCheck() const;
-    void SetCheck(int check);
     // Owner-drawn buttons draw here; the base draws nothing.
     virtual void DrawItem(LPDRAWITEMSTRUCT dis);
 
@@ -56,7 +54,6 @@ public:
     int GetItemCount() const;
     BOOL GetItemRect(int index, LPRECT rect) const;
     BOOL GetItem(int index, HDITEM* item) const;
-    BOOL SetItem(int index, HDITEM* item);
     int InsertItem(int index, HDITEM* item);
     BOOL DeleteItem(int index);
     BOOL Layout(HDLAYOUT* layout);
@@ -75,7 +72,6 @@ public:
     void UpdateTipText(const char* text, CWnd* wnd, UINT_PTR id = 0);
     void SetDelayTime(UINT ms);
     void SetDelayTime(DWORD which, int ms);
-    void SetMaxTipWidth(int width);
     void RelayEvent(LPMSG msg);
     void Update();
     void Pop();
@@ -101,8 +97,6 @@ public:
     int GetItemText(int index, int subItem, char* buffer, int size) const;
     std::string GetItemText(int index, int subItem) const;
     BOOL SetItemText(int index, int subItem, const char* text);
-    int GetSelectedCount() const;
-    int GetSelectionMark() const;
     int SetSelectionMark(int index);
     int GetTopIndex() const;
     int GetCountPerPage() const;
@@ -115,10 +109,6 @@ public:
     int SubItemHitTest(LVHITTESTINFO* info);
     int InsertColumn(int index, const LVCOLUMN* column);
     int InsertColumn(int index, const char* heading, int format = LVCFMT_LEFT, int width = -1, int subItem = -1);
-    int GetColumnWidth(int column) const;
-    BOOL SetColumnWidth(int column, int width);
-    DWORD SetExtendedStyle(DWORD exStyle);
-    DWORD GetExtendedStyle() const;
     // The list's header window (a CHeaderCtrl attached to it when there is one).
     CHeaderCtrl* GetHeaderCtrl() const;
     // The list's own window scroll bars (SB_HORZ, SB_VERT).

@@ -17,7 +17,6 @@ public:
     CMenu& operator=(const CMenu&) = delete;
 
     operator HMENU() const { return m_hMenu; }
-    HMENU GetSafeHmenu() const { return m_hMenu; }
     BOOL AppendMenu(UINT flags, UINT_PTR id = 0, const char* text = nullptr) {
         return ::AppendMenu(m_hMenu, flags, id, text);
     }

@@ -31,7 +31,6 @@ int CWinApp::Run() {
 void CWinApp::OnHelp() {}
 
 CWinApp* AfxGetApp() { return g_app; }
-CWnd* AfxGetMainWnd() { return g_app ? g_app->m_pMainWnd : nullptr; }
 HINSTANCE AfxGetInstanceHandle() { return g_app ? g_app->m_hInstance : nullptr; }
 
 int AfxWinMain(int argc, char** argv) {

@@ -35,7 +35,6 @@ public:
 };
 
 CWinApp* AfxGetApp();
-CWnd* AfxGetMainWnd();
 HINSTANCE AfxGetInstanceHandle();
 // Hosting of other components' windows needs no set-up here.
 inline void AfxEnableControlContainer() {}

@@ -90,9 +90,7 @@ public:
     CWnd* GetDlgItem(int id) const;
     void GetDlgItem(int id, HWND* out) const;
     CWnd* GetWindow(UINT relation) const;
-    CWnd* GetTopLevelParent() const;
     int GetDlgCtrlID() const;
-    int SetDlgCtrlID(int id);
     DWORD GetStyle() const;
     DWORD GetExStyle() const;
     BOOL ModifyStyle(DWORD remove, DWORD add, UINT swpFlags = 0);
@@ -133,8 +131,6 @@ public:
     void SetWindowText(const char* text);
     void GetWindowText(std::string& text) const;
     std::string GetWindowText() const;
-    void SetFont(HFONT font, BOOL redraw = TRUE);
-    HFONT GetFontHandle() const;
     HICON SetIcon(HICON icon, BOOL big);
     HMENU GetSystemMenuHandle(BOOL revert) const;
     CMenu* GetSystemMenu(BOOL revert) const { return CMenu::FromHandle(GetSystemMenuHandle(revert)); }

@@ -114,10 +114,6 @@ CBrush* CDC::SelectObject(CBrush* brush) {
     return CBrush::FromHandle(reinterpret_cast<HBRUSH>(::SelectObject(m_hDC, brush->m_hObject)));
 }
 
-CGdiObject* CDC::SelectStockObject(int which) {
-    return CGdiObject::FromHandle(::SelectObject(m_hDC, GetStockObject(which)));
-}
-
 CFont* CDC::GetCurrentFont() const {
     return CFont::FromHandle(reinterpret_cast<HFONT>(GetCurrentObject(m_hDC, OBJ_FONT)));
 }

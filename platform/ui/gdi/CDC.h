@@ -34,7 +34,6 @@ public:
     CBrush* SelectObject(CBrush* brush);
     CGdiObject* SelectObject(CGdiObject* object);
     HGDIOBJ SelectObject(AnyGdiObject object);
-    CGdiObject* SelectStockObject(int which);
     CFont* GetCurrentFont() const;
     CBitmap* GetCurrentBitmap() const;
 

@@ -56,12 +56,6 @@ HRESULT CImage::Load(IStream* stream) {
 
 void CImage::CreateFromGdiplusBitmap(Gdiplus::Bitmap& bitmap) { Create(bitmap.Pixels()); }
 
-int CImage::GetPitch() const {
-    auto bmp = ostrel::ui::gdi::FindBitmap(reinterpret_cast<HGDIOBJ>(m_bitmap));
-    return bmp && bmp->surface ? cairo_image_surface_get_stride(bmp->surface) : 0;
-}
-
-void* CImage::GetBits() { return GetPixelAddress(0, 0); }
 
 void* CImage::GetPixelAddress(int x, int y) {
     if (x < 0 || y < 0 || x >= m_width || y >= m_height) return nullptr;

@@ -29,8 +29,6 @@ public:
     int GetWidth() const { return m_width; }
     int GetHeight() const { return m_height; }
     int GetBPP() const { return m_hasAlpha ? 32 : 24; }
-    int GetPitch() const;                  // bytes from one row to the next (rows run top-down)
-    void* GetBits();                       // the top row
     void* GetPixelAddress(int x, int y);   // null outside the picture
     operator HBITMAP() const { return m_bitmap; }
 
@@ -47,7 +45,6 @@ public:
     BOOL TransparentBlt(HDC dc, int x, int y, int width, int height, UINT transparent = CLR_INVALID) const;
     BOOL TransparentBlt(HDC dc, const RECT& destination, UINT transparent = CLR_INVALID) const;
     COLORREF SetTransparentColor(COLORREF color);
-    COLORREF GetTransparentColor() const { return m_transparent; }
 
 private:
     void Create(const ostrel::ui::image::DecodedImage& image);

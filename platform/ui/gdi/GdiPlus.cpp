@@ -67,14 +67,6 @@ bool IsPixelExact(const cairo_matrix_t& m) {
 
 }  // namespace
 
-Status GdiplusStartup(ULONG_PTR* token, const GdiplusStartupInput* input, GdiplusStartupOutput*) {
-    if (!token || !input) return InvalidParameter;
-    *token = 1;
-    return Ok;
-}
-
-void GdiplusShutdown(ULONG_PTR) {}
-
 Status ImageAttributes::SetColorMatrix(const ColorMatrix* matrix, ColorMatrixFlags, ColorAdjustType) {
     if (!matrix) return InvalidParameter;
     m_matrix = *matrix;

@@ -40,21 +40,6 @@ enum MatrixOrder { MatrixOrderPrepend = 0, MatrixOrderAppend = 1 };
 enum ColorMatrixFlags { ColorMatrixFlagsDefault = 0, ColorMatrixFlagsSkipGrays = 1, ColorMatrixFlagsAltGray = 2 };
 enum ColorAdjustType { ColorAdjustTypeDefault = 0, ColorAdjustTypeBitmap = 1 };
 
-struct GdiplusStartupInput {
-    UINT GdiplusVersion = 1;
-    void* DebugEventCallback = nullptr;
-    BOOL SuppressBackgroundThread = FALSE;
-    BOOL SuppressExternalCodecs = FALSE;
-};
-struct GdiplusStartupOutput {
-    void* NotificationHook = nullptr;
-    void* NotificationUnhook = nullptr;
-};
-
-// Decoding and drawing need no set-up here: start-up hands out a token and succeeds.
-Status GdiplusStartup(ULONG_PTR* token, const GdiplusStartupInput* input, GdiplusStartupOutput* output);
-void GdiplusShutdown(ULONG_PTR token);
-
 struct Point {
     INT X = 0;
     INT Y = 0;
