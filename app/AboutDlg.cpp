@@ -44,6 +44,3 @@ END_MESSAGE_MAP()
 CAboutDlg::CAboutDlg(CWnd* owner) : CDialog(IDD_ABOUTBOX, owner) {}
 
 CAboutDlg::~CAboutDlg() = default;
-
-// The box has nothing to exchange: its controls are plain text and OK.
-void CAboutDlg::DoDataExchange(CDataExchange* dx) { CDialog::DoDataExchange(dx); }

@@ -11,7 +11,5 @@ public:
     ~CAboutDlg() override;
 
 protected:
-    void DoDataExchange(CDataExchange* dx) override;
-
     DECLARE_MESSAGE_MAP()
 };

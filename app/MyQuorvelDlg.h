@@ -119,10 +119,8 @@ protected:
     void OnBnClickedGoogleMap();
     LRESULT OnRunAsync(WPARAM wParam, LPARAM lParam);
     void PushGpsToMap(const GPSFix* pFix);
-    void ResizeViews();
     void SetSpeed(double dSpeed) override;
     void SetHeading(double dCourse) override;
-    void DrawSpeedGauge();
     // Closes the web view and lets go of the map panel's objects (at close).
     void ReleaseMapPanel();
 

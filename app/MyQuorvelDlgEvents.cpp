@@ -68,7 +68,7 @@ void CMyQuorvelDlg::OnPaint() {
         DrawIcon(dc.GetSafeHdc(), x, y, m_hIcon);
         return;
     }
-    DrawSpeedGauge();
+    m_speedGauge.DrawSpeedGauge();
     RedrawVideoFrame();
     CDialog::OnPaint();
 }
@@ -82,7 +82,7 @@ void CMyQuorvelDlg::OnSize(UINT, int, int) {
     if (m_bInitialized)
         RedrawVideoFrame();
     // The map view follows the window's size from the first layout on.
-    ResizeViews();
+    m_mapHost.ResizeViews();
 }
 
 void CMyQuorvelDlg::OnMove(int, int) {

@@ -20,13 +20,9 @@ void CMyQuorvelDlg::ClearMapTrack() { m_mapHost.ClearTrack(); }
 
 void CMyQuorvelDlg::BreakMapTrack() { m_mapHost.BreakTrack(); }
 
-void CMyQuorvelDlg::ResizeViews() { m_mapHost.ResizeViews(); }
-
 void CMyQuorvelDlg::SetSpeed(double dSpeed) { m_speedGauge.SetSpeed(dSpeed); }
 
 void CMyQuorvelDlg::SetHeading(double dCourse) { m_speedGauge.SetHeading(dCourse); }
-
-void CMyQuorvelDlg::DrawSpeedGauge() { m_speedGauge.DrawSpeedGauge(); }
 
 void CMyQuorvelDlg::ReleaseMapPanel() { m_mapHost.ReleaseWebView(); }
 
