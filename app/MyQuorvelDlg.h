@@ -209,8 +209,8 @@ protected:
     CGdipButton m_btnGoogleMap;
     CSkinListCtrl m_listFiles;
 
-    int m_nWorkWidth = 0;   // the work area's right edge: the window's width
-    int m_nWorkHeight = 0;  // the work area's bottom edge: the window's height
+    int m_nWorkWidth = 0;   // the work area's width: the window's width
+    int m_nWorkHeight = 0;  // the work area's height: the window's height
 
     // The engine: its graph binding first, which the logic uses until its worker has ended.
     CMediaPlayerGraph m_playerGraph;

@@ -42,13 +42,13 @@ void CMyQuorvelDlg::MoveTo(CWnd& control, const Place& place) {
 }
 
 void CMyQuorvelDlg::InitWindowLayout() {
-    // The window's corner is the screen's, and its size reaches the work
-    // area's right and bottom edges.
+    // The window covers the work area exactly, so that a panel at any edge
+    // stays visible and no row of the window falls off the screen.
     RECT workArea{};
     SystemParametersInfoW(SPI_GETWORKAREA, 0, &workArea, 0);
-    MoveWindow(0, 0, workArea.right, workArea.bottom);
-    m_nWorkWidth = workArea.right;
-    m_nWorkHeight = workArea.bottom;
+    m_nWorkWidth = workArea.right - workArea.left;
+    m_nWorkHeight = workArea.bottom - workArea.top;
+    MoveWindow(workArea.left, workArea.top, m_nWorkWidth, m_nWorkHeight);
     ModifyStyle(WS_CAPTION, 0);
     SetMenu(nullptr);
 

@@ -124,22 +124,22 @@ TEST_F(PlayerWindowTest, StartsUpLaidOutOverTheWorkAreaInTheStoppedLook) {
     }});
 }
 
-TEST_F(PlayerWindowTest, ANarrowWorkAreaWithATopPanelKeepsTheNegativeOffsetsAndTheCornerAtZero) {
-    // A panel 30 pixels high along the top: the window still starts at (0, 0)
-    // and reaches the work area's right and bottom edges.
+TEST_F(PlayerWindowTest, ANarrowWorkAreaWithATopPanelKeepsTheNegativeOffsetsAndIsCoveredExactly) {
+    // A panel 30 pixels high along the top: the window starts below it and
+    // is as high as the work area, and the layout is computed for that height.
     headless->SetWorkArea(RECT{0, 30, 1024, 768});
     CPlayerWindowProbe window;
     Run(window, {[&] {
         HWND self = window.GetSafeHwnd();
-        EXPECT_EQ(FrameOf(self), (Place{0, 0, 1024, 768}));
+        EXPECT_EQ(FrameOf(self), (Place{0, 30, 1024, 738}));
         ExpectPlaces(self, {
-            {IDC_OPEN_FOLDER, {-27, 683, 55, 55}},  // starts left of the window
-            {IDC_PLAY, {253, 680, 62, 62}},
-            {IDC_POSITION_SLIDER, {19, 628, 470, 20}},
-            {IDC_ELAPSED_TIME, {-51, 628, 60, 20}},
+            {IDC_OPEN_FOLDER, {-27, 653, 55, 55}},  // starts left of the window
+            {IDC_PLAY, {253, 650, 62, 62}},
+            {IDC_POSITION_SLIDER, {19, 598, 470, 20}},
+            {IDC_ELAPSED_TIME, {-51, 598, 60, 20}},
             {IDC_MINIMIZE, {864, 30, 42, 29}},
-            {IDC_VIDEO_FRAME, {0, 85, 508, 493}},
-            {IDC_SPEED, {508 + 6 - 32 + 60, 713, 40, 20}},  // the dial starts left of the map column
+            {IDC_VIDEO_FRAME, {0, 85, 508, 463}},
+            {IDC_SPEED, {508 + 6 - 32 + 60, 683, 40, 20}},  // the dial starts left of the map column
         });
         return true;
     }});

@@ -1,8 +1,9 @@
 // The player under a real window manager (Openbox) with a panel's strut at
-// the top of the screen: the window manager offers no move or resize for the
-// window, the list's path tip appears just below the pointer wherever the
-// window is, and a second start or a restore from the taskbar puts a window
-// moved anyway back in its place. Skips when Openbox or wmctrl is missing.
+// the top of the screen: the window covers exactly the work area below the
+// panel, the window manager offers no move or resize for it, the list's path
+// tip appears just below the pointer wherever the window is, and a second
+// start or a restore from the taskbar puts a window moved anyway back in its
+// place. Skips when Openbox or wmctrl is missing.
 
 #include <csignal>
 #include <cstdlib>
@@ -196,6 +197,12 @@ TEST_F(WindowManagerStory, TheTipFollowsThePointerWhereverTheWindowIsAndASecondS
                                     Scaled(30s)))
         << "the player's window did not appear";
     const Rect placed = *PlayerRect();
+    // Below the panel, down to the screen's bottom edge: exactly the work area.
+    const Rect workArea = *m_panel->WorkArea();
+    EXPECT_EQ(placed.x, workArea.x);
+    EXPECT_EQ(placed.y, workArea.y);
+    EXPECT_EQ(placed.width, workArea.width);
+    EXPECT_EQ(placed.height, workArea.height);
     const unsigned long client = m_panel->ClientOf(m_player->Pid());
     EXPECT_FALSE(m_panel->Allows(client, "_NET_WM_ACTION_MOVE"));
     EXPECT_FALSE(m_panel->Allows(client, "_NET_WM_ACTION_RESIZE"));
