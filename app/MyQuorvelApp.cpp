@@ -61,7 +61,6 @@ BOOL CMyQuorvelApp::InitInstance() {
     controls.dwICC = ICC_WIN95_CLASSES;
     InitCommonControlsEx(&controls);
     CWinApp::InitInstance();
-    AfxEnableControlContainer();
 
     {
         CMyQuorvelDlg dlg;

@@ -128,8 +128,6 @@ void CMyQuorvelDlg::DoDataExchange(CDataExchange* pDX) {
 
 BOOL CMyQuorvelDlg::OnInitDialog() {
     CDialog::OnInitDialog();
-    // The component model the platform's media and web objects needed has no
-    // counterpart here: GStreamer and WebKitGTK need no set-up per thread.
     SetWindowLongPtr(m_hWnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
 
     if (CMenu* systemMenu = GetSystemMenu(FALSE)) {

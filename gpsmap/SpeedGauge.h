@@ -95,7 +95,7 @@ private:
     GaugePlaces m_places;
 
     // The dial and compass are blitted premultiplied with the background;
-    // the needle is drawn rotated, so it is a GDI+ picture.
+    // the needle is drawn rotated, so it is a Gdiplus::Image.
     CImage m_dial;
     std::unique_ptr<Gdiplus::Image> m_needle;
     std::array<CImage, kCompassPictureCount> m_compass;

@@ -1,7 +1,7 @@
 #pragma once
 
 // The executable's "PNG" resources decoded into pictures: as a CImage the
-// window's background blits, or as a GDI+ image drawn under a transform.
+// window's background blits, or as a Gdiplus::Image drawn under a transform.
 // Every loader reads the resource through PngResourceBytes. UI thread only.
 
 #include "platform/ui/WinTypes.h"
@@ -34,7 +34,7 @@ private:
 // null image or a missing resource; a picture that cannot be decoded
 // leaves the image empty and still answers TRUE.
 BOOL LoadImageFromPngResource(CImage* pImage, UINT nResourceId);
-// Loads a "PNG" resource as a GDI+ image the caller owns. FALSE, leaving
+// Loads a "PNG" resource as a Gdiplus::Image the caller owns. FALSE, leaving
 // *ppImage alone, for a missing resource; TRUE otherwise, even when the
 // picture cannot be decoded (the image then reports its failed status).
 BOOL LoadPngImage(UINT nResourceId, Gdiplus::Image** ppImage);

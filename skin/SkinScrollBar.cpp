@@ -371,7 +371,8 @@ void CSkinScrollBar::OnTimer(UINT_PTR id) {
             break;
         case static_cast<int>(SB_LINEDOWN):
             // Against nMax, not the last reachable position: with a page above
-            // one this repeat runs until the release, as the bar always did.
+            // one this repeat runs until the release, so a held arrow keeps
+            // sending line-downs at the bottom.
             if (m_scrollInfo.nPos == m_scrollInfo.nMax) {
                 KillTimer(kRepeatTimer);
             } else {

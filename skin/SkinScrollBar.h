@@ -1,8 +1,8 @@
 #pragma once
 
 // A scroll-bar control drawn wholly from one skin bitmap: arrows, track and
-// thumb are copied from square cells of the skin, and the platform's own look
-// never shows. The bar keeps its own copy of the scroll state, answers
+// thumb are copied from square cells of the skin, and the window layer's own
+// scroll-bar look never shows. The bar keeps its own copy of the scroll state, answers
 // SBM_SETSCROLLINFO and SBM_GETSCROLLINFO from it, and turns the mouse into
 // WM_VSCROLL / WM_HSCROLL sent to its parent: a thumb drag with live
 // tracking, and arrow and page presses that repeat while held. The parent

@@ -1,7 +1,7 @@
 #pragma once
 
 // Result codes, event codes, seeking flags and time units of the media graph,
-// with the values the player's code was written against.
+// shared by the graph and the player that drives it.
 
 #include <cstdint>
 

@@ -2,9 +2,9 @@
 
 // The built-in controls of the window layer: class names, styles, messages,
 // notifications and structures of the push button, static, scroll bar, list
-// view (report mode), header and tooltip, with the platform's numbers. Text
-// is UTF-8; where the platform has an ANSI and a wide form of a message, both
-// numbers are accepted and mean the same.
+// view (report mode), header and tooltip, with fixed numbers. Text is UTF-8;
+// where a message has a narrow and a wide number, both are accepted and mean
+// the same.
 //
 // Also the window scroll bars (SB_HORZ, SB_VERT) and the flat scroll-bar calls.
 //
@@ -402,8 +402,7 @@ using LPTOOLINFO = TOOLINFO*;
 
 // TTN_NEEDTEXTA and TTN_NEEDTEXTW carry the same record here: the answer is
 // a text pointer, or szText. szText holds 80 characters, the terminator
-// included, as the platform's field of 80 UTF-16 units does; here they are
-// UTF-8, up to four bytes each.
+// included; they are UTF-8, up to four bytes each.
 inline constexpr int kToolTipTextChars = 80;
 inline constexpr int kToolTipTextBufferSize = kToolTipTextChars * 4;
 struct NMTTDISPINFO {

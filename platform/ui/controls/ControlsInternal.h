@@ -10,7 +10,7 @@
 
 namespace ostrel::ui::controls {
 
-// Applies the fields `info` names to `state` with the platform's clamping:
+// Applies the fields `info` names to `state`, clamped:
 // a page no larger than the range, a position inside [nMin, nMax - nPage + 1].
 // nTrackPos is left alone.
 void ApplyScrollInfo(SCROLLINFO& state, const SCROLLINFO& info);

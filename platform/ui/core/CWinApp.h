@@ -36,7 +36,5 @@ public:
 
 CWinApp* AfxGetApp();
 HINSTANCE AfxGetInstanceHandle();
-// Hosting of other components' windows needs no set-up here.
-inline void AfxEnableControlContainer() {}
 // Runs the application object (argc/argv are kept for the profile's name).
 int AfxWinMain(int argc, char** argv);

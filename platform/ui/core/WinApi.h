@@ -1,6 +1,6 @@
 #pragma once
 
-// The window layer's Win32-style calls: windows in a tree, window procedures,
+// The window layer's calls: windows in a tree, window procedures,
 // messages, timers, painting and input. Text is UTF-8.
 //
 // Threads: every call here is UI thread only (the thread that created the

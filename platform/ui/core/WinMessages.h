@@ -1,9 +1,8 @@
 #pragma once
 
 // Message numbers, style bits, codes and message structures of the window
-// layer. The numeric values are the platform's own: code written against the
-// original window system (and stored values such as style words) keep their
-// meaning. Control-specific messages (list view, header, tooltip) live with
+// layer. The numeric values are fixed: the dialog templates, the resource
+// tables and stored values such as style words carry them as numbers. Control-specific messages (list view, header, tooltip) live with
 // the controls.
 
 #include "platform/ui/WinTypes.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-// The system locale as a Windows locale id, taken from the environment's
+// The system locale as a numeric locale id (LCID), taken from the environment's
 // locale (LC_ALL, then LC_MESSAGES, then LANG). Only the ids the player can
 // tell apart are known; anything else is 0x0409 (English, United States).
 // Any thread.

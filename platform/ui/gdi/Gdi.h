@@ -1,7 +1,7 @@
 #pragma once
 
-// Device contexts, bitmaps, fonts and brushes in the shape of the Win32 GDI
-// calls the player is written against, drawn with cairo and pango.
+// Device contexts, bitmaps, fonts and brushes as handles and calls the skin
+// and the player draw with, drawn with cairo and pango.
 //
 // Pixels: a bitmap is a cairo ARGB32 image surface, so a pixel is one 32-bit
 // value 0xAARRGGBB with premultiplied alpha (blue first in memory, as in a

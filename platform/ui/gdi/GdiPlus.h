@@ -1,6 +1,6 @@
 #pragma once
 
-// Pictures in the shape of the GDI+ classes and flat calls the player uses:
+// Pictures as classes (namespace Gdiplus) and flat calls the player uses:
 // PNG pictures decoded from a stream, drawn onto a DC at their pixel size,
 // through a 5 x 5 colour matrix, or under a world transform (the rotated
 // needle). The pixels of a picture are NOT premultiplied; drawing

@@ -1,5 +1,5 @@
 # Drawing: device contexts, bitmaps, fonts, blits and text over cairo and
-# pango; the GDI+ and CImage picture classes (decoding lives in image/).
+# pango; the Gdiplus and CImage picture classes (decoding lives in image/).
 target_sources(ostrel_ui PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/Blit.cpp
   ${CMAKE_CURRENT_LIST_DIR}/CDC.cpp

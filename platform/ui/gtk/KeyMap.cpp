@@ -9,7 +9,7 @@ namespace ostrel::ui::gtk {
 namespace {
 
 // Codes the core's header does not name because nothing in the player tests
-// for them; they still arrive with the platform's values.
+// for them; they still arrive with their fixed values.
 constexpr int kVkNumpad0 = 0x60;
 constexpr int kVkMultiply = 0x6A;
 constexpr int kVkAdd = 0x6B;

@@ -1,7 +1,7 @@
 #pragma once
 
-// A minimal read-only byte stream in the shape of the COM stream interface
-// the picture loaders hand to the decoders. Reference counted; the stream
+// A minimal read-only byte stream, the form in which the picture loaders hand
+// bytes to the decoders. Reference counted; the stream
 // holds a reference to nothing but its own copy or view of the bytes.
 // UI thread only.
 
