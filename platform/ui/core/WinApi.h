@@ -166,12 +166,5 @@ BOOL SetMenu(HWND hwnd, HMENU menu);  // top-level menu bars are not drawn; null
 HMENU GetMenu(HWND hwnd);
 
 // The W-suffixed spellings the player's code uses.
-inline LRESULT SendMessageW(HWND h, UINT m, WPARAM w, LPARAM l) { return SendMessage(h, m, w, l); }
 inline BOOL PostMessageW(HWND h, UINT m, WPARAM w, LPARAM l) { return PostMessage(h, m, w, l); }
-inline LRESULT DefWindowProcW(HWND h, UINT m, WPARAM w, LPARAM l) { return DefWindowProc(h, m, w, l); }
-inline LRESULT CallWindowProcW(WNDPROC p, HWND h, UINT m, WPARAM w, LPARAM l) { return CallWindowProc(p, h, m, w, l); }
-inline LONG_PTR SetWindowLongPtrW(HWND h, int i, LONG_PTR v) { return SetWindowLongPtr(h, i, v); }
-inline LONG_PTR GetWindowLongPtrW(HWND h, int i) { return GetWindowLongPtr(h, i); }
 inline BOOL SystemParametersInfoW(UINT a, UINT u, void* p, UINT w) { return SystemParametersInfo(a, u, p, w); }
-inline HWND FindWindowW(const char* c, const char* n) { return FindWindow(c, n); }
-inline BOOL AppendMenuW(HMENU m, UINT f, UINT_PTR id, const char* t) { return AppendMenu(m, f, id, t); }

@@ -51,4 +51,3 @@ LCID GetSystemDefaultLCID() {
     return LOCALE_EN_US;
 }
 
-LCID GetUserDefaultLCID() { return GetSystemDefaultLCID(); }

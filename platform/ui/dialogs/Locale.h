@@ -16,7 +16,6 @@ inline constexpr LCID LOCALE_ZH_CN = 0x0804;  // 2052, Chinese (PRC)
 inline constexpr LCID LOCALE_EN_US = 0x0409;
 
 LCID GetSystemDefaultLCID();
-LCID GetUserDefaultLCID();
 
 namespace ostrel::ui {
 

@@ -139,13 +139,6 @@ Status Matrix::TransformPoints(PointF* points, INT count) const {
     return Ok;
 }
 
-Status Matrix::GetElements(REAL* six) const {
-    if (!six) return InvalidParameter;
-    const double v[6] = {m_m.xx, m_m.yx, m_m.xy, m_m.yy, m_m.x0, m_m.y0};
-    for (int i = 0; i < 6; ++i) six[i] = static_cast<REAL>(v[i]);
-    return Ok;
-}
-
 Image::Image(IStream* stream, BOOL) { Load(stream); }
 
 Image::~Image() {
@@ -286,16 +279,6 @@ Status Graphics::ResetTransform() {
     return m_lastStatus = Ok;
 }
 
-Status Graphics::GetTransform(Matrix* matrix) const {
-    if (!matrix) return InvalidParameter;
-    *matrix = m_world;
-    return Ok;
-}
-
-Status Graphics::TranslateTransform(REAL dx, REAL dy, MatrixOrder order) { return m_world.Translate(dx, dy, order); }
-
-Status Graphics::RotateTransform(REAL angle, MatrixOrder order) { return m_world.Rotate(angle, order); }
-
 GpStatus GdipCreateFromHDC(HDC dc, GpGraphics** graphics) {
     if (!graphics) return InvalidParameter;
     *graphics = nullptr;
@@ -330,28 +313,6 @@ GpStatus HandOverDecoded(T* decoded, T** out) {
 GpStatus GdipCreateBitmapFromStream(IStream* stream, GpBitmap** bitmap) {
     if (!bitmap) return InvalidParameter;
     return HandOverDecoded(Bitmap::FromStream(stream), bitmap);
-}
-
-GpStatus GdipLoadImageFromStream(IStream* stream, GpImage** image) {
-    if (!image) return InvalidParameter;
-    return HandOverDecoded(Image::FromStream(stream), image);
-}
-
-GpStatus GdipDisposeImage(GpImage* image) {
-    delete image;
-    return Ok;
-}
-
-GpStatus GdipGetImageWidth(GpImage* image, UINT* width) {
-    if (!image || !width) return InvalidParameter;
-    *width = image->GetWidth();
-    return Ok;
-}
-
-GpStatus GdipGetImageHeight(GpImage* image, UINT* height) {
-    if (!image || !height) return InvalidParameter;
-    *height = image->GetHeight();
-    return Ok;
 }
 
 GpStatus GdipDrawImageI(GpGraphics* graphics, GpImage* image, INT x, INT y) {

@@ -87,7 +87,6 @@ public:
     // Integer points are rounded to the nearest pixel.
     Status TransformPoints(Point* points, INT count = 1) const;
     Status TransformPoints(PointF* points, INT count = 1) const;
-    Status GetElements(REAL* six) const;
     cairo_matrix_t ToCairo() const { return m_m; }
 
 private:
@@ -152,9 +151,6 @@ public:
 
     Status SetTransform(const Matrix* matrix);
     Status ResetTransform();
-    Status GetTransform(Matrix* matrix) const;
-    Status TranslateTransform(REAL dx, REAL dy, MatrixOrder order = MatrixOrderPrepend);
-    Status RotateTransform(REAL angle, MatrixOrder order = MatrixOrderPrepend);
     Status GetLastStatus();
 
 private:
@@ -178,10 +174,6 @@ using DrawImageAbort = BOOL (*)(void*);
 GpStatus GdipCreateFromHDC(HDC dc, GpGraphics** graphics);
 GpStatus GdipDeleteGraphics(GpGraphics* graphics);
 GpStatus GdipCreateBitmapFromStream(IStream* stream, GpBitmap** bitmap);
-GpStatus GdipLoadImageFromStream(IStream* stream, GpImage** image);
-GpStatus GdipDisposeImage(GpImage* image);
-GpStatus GdipGetImageWidth(GpImage* image, UINT* width);
-GpStatus GdipGetImageHeight(GpImage* image, UINT* height);
 GpStatus GdipDrawImageI(GpGraphics* graphics, GpImage* image, INT x, INT y);
 GpStatus GdipDrawImageRectRect(GpGraphics* graphics, GpImage* image, REAL dstX, REAL dstY, REAL dstWidth,
                                REAL dstHeight, REAL srcX, REAL srcY, REAL srcWidth, REAL srcHeight, GpUnit srcUnit,

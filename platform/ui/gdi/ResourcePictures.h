@@ -9,7 +9,6 @@
 // A BITMAP resource as a bitmap the caller deletes with DeleteObject; null
 // when missing or not decodable.
 HBITMAP LoadBitmap(HINSTANCE instance, const char* name);
-inline HBITMAP LoadBitmapW(HINSTANCE instance, const char* name) { return LoadBitmap(instance, name); }
 
 // An ICON resource (PNG or BMP bytes; type "ICON", RT_ICON or RT_GROUP_ICON)
 // as an icon: a 32-bit bitmap with premultiplied alpha, which GetObject
