@@ -161,7 +161,8 @@ protected:
     int SendCommand(uint32_t id, const void* data, uint32_t length) override;
     std::shared_ptr<IMediaSeeking> MediaSeeking() override;
     std::shared_ptr<IMediaEventEx> MediaEvent() override;
-    int SaveVideoSnapshot(const char* pathField) override;
+    std::vector<uint8_t> TakeVideoSnapshot() override;
+    int WriteVideoSnapshot(const char* pathField, const std::vector<uint8_t>& picture) override;
     bool ChooseSnapshotPath(std::string& path) override;
     bool ConfirmReplace(const std::string& path) override;
     void ReportSnapshotFailed(const std::string& path) override;

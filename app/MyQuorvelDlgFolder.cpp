@@ -2,6 +2,7 @@
 // folder it opens at, the folder's load, the volume it lies on, and the
 // list's tooltips.
 
+#include <cstring>
 #include <string>
 
 #include "app/MyQuorvelDlg.h"
@@ -10,7 +11,17 @@
 #include "platform/os/Volumes.h"
 #include "platform/ui/core/CWinApp.h"
 #include "platform/ui/core/WinApi.h"
+#include "platform/ui/dialogs/MessageBox.h"
 #include "platform/ui/dialogs/Shell.h"
+#include "skin/DisplayText.h"
+
+namespace {
+
+// A recordings folder's path holds fewer bytes than this. A longer one could
+// hold no recording whose path the engine takes (255 bytes in all).
+constexpr size_t kFolderPathLimit = 260;
+
+}  // namespace
 
 void CMyQuorvelDlg::OnBnClickedOpenFolder() {
     BROWSEINFO info;
@@ -33,6 +44,15 @@ void CMyQuorvelDlg::OnBnClickedOpenFolder() {
     }
     if (!named)
         return;
+    const size_t length = std::strlen(path);
+    if (length >= kFolderPathLimit) {
+        // The list the user had stays, and so does what plays.
+        const std::string text = "The folder " + DisplaySafeText(path) + " cannot be opened: its path is " +
+                                 std::to_string(length) + " bytes long, and a recordings folder's path may have at most " +
+                                 std::to_string(kFolderPathLimit - 1) + " bytes.";
+        AfxMessageBox(text.c_str(), MB_OK | MB_ICONWARNING);
+        return;
+    }
     m_playerLogic.Send(CMD_STOP, nullptr, 0);
     LoadFolder(path);
     if (!haveAllocator)

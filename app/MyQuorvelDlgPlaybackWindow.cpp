@@ -3,6 +3,7 @@
 
 #include "app/MyQuorvelDlg.h"
 #include "engine/MediaGraph.h"
+#include "engine/Snapshot.h"
 #include "platform/ui/controls/CommCtrl.h"
 #include "platform/ui/dialogs/CFileDialog.h"
 #include "platform/ui/dialogs/MessageBox.h"
@@ -118,8 +119,11 @@ std::shared_ptr<IMediaSeeking> CMyQuorvelDlg::MediaSeeking() {
 std::shared_ptr<IMediaEventEx> CMyQuorvelDlg::MediaEvent() {
     return g_pMediaEvent.Get();
 }
-int CMyQuorvelDlg::SaveVideoSnapshot(const char* pathField) {
-    return ::SaveVideoSnapshot(pathField);
+std::vector<uint8_t> CMyQuorvelDlg::TakeVideoSnapshot() {
+    return ::TakeVideoSnapshot();
+}
+int CMyQuorvelDlg::WriteVideoSnapshot(const char* pathField, const std::vector<uint8_t>& picture) {
+    return WriteSnapshotFile(pathField, picture.data(), picture.size());
 }
 
 bool CMyQuorvelDlg::ChooseSnapshotPath(std::string& path) {

@@ -6,6 +6,7 @@
 #include "app/Resource.h"
 #include "engine/DebugLog.h"
 #include "engine/TamrikPlayerLogic.h"
+#include "gpsmap/GPSLogFile.h"
 #include "gpsmap/GpsLogPath.h"
 #include "platform/os/Files.h"
 
@@ -44,6 +45,7 @@ void CPlaybackHandlers::UpdatePlaybackInfo() {
     Porting_Printf("Enter CMyQuorvelDlg::UpdatePlaybackInfo(%d)\r\n", static_cast<int>(state));
     switch (state) {
     case STATE_IDLE: {
+        m_state.m_bPaused = FALSE;
         m_window.StopTimer(IDT_PROGRESS);
         m_window.StopTimer(IDT_GPS_STEP);
         m_window.SetSliderPos(0);
@@ -66,9 +68,11 @@ void CPlaybackHandlers::UpdatePlaybackInfo() {
         m_window.StopTimer(IDT_PROGRESS);
         m_window.StopTimer(IDT_GPS_STEP);
         m_state.m_bGpsTimerOn = 0;
+        m_state.m_bPaused = TRUE;
         m_window.SetPlayPicture(false);
         break;
     case STATE_STOPPED:
+        m_state.m_bPaused = FALSE;
         m_window.EnableSlider(FALSE);
         m_window.StopTimer(IDT_PROGRESS);
         m_window.StopTimer(IDT_GPS_STEP);
@@ -107,6 +111,10 @@ void CPlaybackHandlers::ShowStopped() {
 // Everything here follows the recording the last open named; the selection
 // stands in only when nothing was opened from this list.
 void CPlaybackHandlers::ShowPlaying() {
+    // Whatever paused it (the play button, the display powering off), the
+    // recording that was paused goes on from where it is.
+    const bool resumed = m_state.m_bPaused != 0;
+    m_state.m_bPaused = FALSE;
     m_window.SetPlayPicture(true);
     const std::string duration = FormatTime(SecondsFromTenths(DurationTenths(0.0)));
 
@@ -143,10 +151,15 @@ void CPlaybackHandlers::ShowPlaying() {
         m_window.ShowElapsedTime(kZeroTime);
         m_window.ShowDuration(kZeroTime);
     } else {
-        if (m_state.m_bToggledWhilePlaying && strcasecmp(m_state.m_strToggledPath.c_str(), record->strPath.c_str()) == 0)
-            StartGpsTimer(ReadInterval());  // resumed: the open pair goes on
-        else
+        if (resumed ||
+            (m_state.m_bToggledWhilePlaying && strcasecmp(m_state.m_strToggledPath.c_str(), record->strPath.c_str()) == 0)) {
+            // The open pair goes on, at the step of the playing position.
+            m_state.m_GPSIndex = GpsStepAt(PositionTenths(), ReadGpsStepInterval(m_state.m_gpsFiles));
+            StartGpsTimer(ReadInterval());
+        } else {
+            ShowProgressFromStart();
             OpenGpsPair(record->strPath);
+        }
         m_state.m_bToggledWhilePlaying = 0;
         if (m_state.m_bIsVideo) {
             m_window.EnableSlider(TRUE);
@@ -163,6 +176,11 @@ void CPlaybackHandlers::ShowPlaying() {
     m_window.InvalidateButton(TransportButton::Backward);
     m_window.InvalidateButton(TransportButton::Forward);
     LeaveLine();
+}
+
+void CPlaybackHandlers::ShowProgressFromStart() {
+    m_window.SetSliderPos(0);
+    m_window.ShowElapsedTime(kZeroTime);
 }
 
 void CPlaybackHandlers::OpenGpsPair(const std::string& recordingPath) {
@@ -200,6 +218,14 @@ void CPlaybackHandlers::StartGpsTimer(uint32_t interval) {
         m_window.StopTimer(IDT_GPS_STEP);
     m_window.StartTimer(IDT_GPS_STEP, interval);
     m_state.m_bGpsTimerOn = 1;
+}
+
+double CPlaybackHandlers::PositionTenths() {
+    const std::shared_ptr<IMediaSeeking> seeking = m_window.MediaSeeking();
+    LONGLONG units = 0;
+    if (seeking && seeking->GetCurrentPosition(&units) == S_OK)
+        return TenthsFromUnits(units);
+    return 0.0;
 }
 
 double CPlaybackHandlers::DurationTenths(double unknown) {

@@ -17,6 +17,7 @@ void CPlaybackHandlers::LoadFolder(const std::string& folder) {
     m_window.DeleteAllRows();
     m_state.m_vecRecordings.clear();
     m_state.m_playing = {};
+    m_state.m_bPaused = FALSE;
     ScanRecordingFolder(folder, m_state.m_vecRecordings);
     SortRecordings(m_state.m_vecRecordings);
     m_window.InsertRows(m_state.m_vecRecordings);
@@ -31,6 +32,7 @@ void CPlaybackHandlers::OnCardRemoved() {
     m_window.StopTimer(IDT_PROGRESS);
     m_window.StopTimer(IDT_SLIDESHOW);
     m_state.m_bGpsTimerOn = FALSE;
+    m_state.m_bPaused = FALSE;
     m_state.m_gpsFiles.Close();
     m_window.ClearMapTrack();
     m_window.DeleteAllRows();
@@ -92,6 +94,7 @@ bool CPlaybackHandlers::Open(int row) {
     PrepareFor(record->strPath);
     m_window.SendCommand(CMD_OPEN_PLAY, field.data(), kQueuePathSize);
     m_state.m_playing = PlayingRecording{row, record->strPath};
+    m_state.m_bPaused = FALSE;
     m_window.SetSpeed(0.0);
     m_window.SetHeading(0.0);
     return true;

@@ -24,6 +24,7 @@ struct PlaybackState {
     BOOL m_bGpsTimerOn = FALSE;                   // timer 1 runs for it
     BOOL m_bIsVideo = TRUE;                       // the recording last opened is not a photo
     BOOL m_bToggledWhilePlaying = FALSE;          // paused by the play button
+    BOOL m_bPaused = FALSE;                       // the recording opened last is paused: PLAYING resumes it
     std::string m_strToggledPath;                 // what that pause paused
     BYTE m_bShowProgress = TRUE;                  // timers 1 and 2 work only while set
     PlayingRecording m_playing;  // what the last open named: the state display follows it
@@ -53,7 +54,8 @@ public:
     void OnBnClickedForward();
     void OnBnClickedSnapshot();
     void TogglePlaySelected();
-    // Plays the first row after `row` that can be played.
+    // Plays the first row after `row` that can be played; with none, only
+    // the last row is selected.
     void PlayNext(int row);
 
     // The engine's notices.
@@ -90,6 +92,9 @@ private:
     // A row whose file is there, is not empty, and whose path the engine can
     // take. Only a check: an open that fails writes its own line.
     bool IsPlayable(int row);
+    // The nearest playable row after or before `row`; -1 when there is none.
+    int NextPlayableRow(int row);
+    int PreviousPlayableRow(int row);
     // Slider, slideshow and m_bIsVideo for what is about to open.
     void PrepareFor(const std::string& path);
     // Sends CMD_OPEN_PLAY for the row and remembers it; false, sending
@@ -100,11 +105,15 @@ private:
 
     void ShowStopped();
     void ShowPlaying();
+    // A recording that opens starts its elapsed time and slider from zero.
+    void ShowProgressFromStart();
     void OpenGpsPair(const std::string& recordingPath);
     uint32_t ReadInterval();
     void StartGpsTimer(uint32_t interval);
     void LeaveLine();
     double DurationTenths(double unknown);
+    // The graph's position; 0 without one.
+    double PositionTenths();
 
     void StepGps();
     void ShowProgress();

@@ -79,8 +79,12 @@ public:
     virtual int SendCommand(uint32_t id, const void* data, uint32_t length) = 0;
     virtual std::shared_ptr<IMediaSeeking> MediaSeeking() = 0;
     virtual std::shared_ptr<IMediaEventEx> MediaEvent() = 0;
-    // The frame on screen to a BMP file at the path field: 0 written, -1 not.
-    virtual int SaveVideoSnapshot(const char* pathField) = 0;
+    // The frame on screen, at the video's own size, as a packed DIB; empty
+    // when there is none.
+    virtual std::vector<uint8_t> TakeVideoSnapshot() = 0;
+    // A picture TakeVideoSnapshot gave, to a BMP file at the path field: 0
+    // written, -1 not.
+    virtual int WriteVideoSnapshot(const char* pathField, const std::vector<uint8_t>& picture) = 0;
 
     // The save dialog for a snapshot ("default.bmp", *.bmp, asking before an
     // existing file of the chosen name is replaced): true with a path chosen.

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cstdio>
 
 #include "app/PlaybackHandlers.h"
@@ -29,13 +30,32 @@ void CPlaybackHandlers::OnDblclkFileList() {
 
 void CPlaybackHandlers::PlayNext(int row) {
     const int count = RowCount();
-    for (int next = row + 1; next >= 0 && next < count; ++next) {
-        m_window.SelectRow(next);
-        if (IsPlayable(next)) {
-            Open(next);
-            return;
-        }
+    if (row < -1 || row + 1 >= count)
+        return;
+    // Only the row played is selected: a selection costs a walk of the
+    // list, and thousands of unplayable rows may lie on the way.
+    const int next = NextPlayableRow(row);
+    if (next < 0) {
+        m_window.SelectRow(count - 1);
+        return;
     }
+    m_window.SelectRow(next);
+    Open(next);
+}
+
+int CPlaybackHandlers::NextPlayableRow(int row) {
+    const int count = RowCount();
+    for (int next = std::max(row + 1, 0); next < count; ++next)
+        if (IsPlayable(next))
+            return next;
+    return -1;
+}
+
+int CPlaybackHandlers::PreviousPlayableRow(int row) {
+    for (int previous = std::min(row, RowCount()) - 1; previous >= 0; --previous)
+        if (IsPlayable(previous))
+            return previous;
+    return -1;
 }
 
 void CPlaybackHandlers::OnBnClickedStop() {
@@ -47,18 +67,21 @@ void CPlaybackHandlers::OnBnClickedStop() {
 void CPlaybackHandlers::OnBnClickedPrev() {
     const int row = m_window.GetSelectedRow();
     if (row > 0)
-        StepTo(row - 1);
+        StepTo(PreviousPlayableRow(row));
 }
 
 void CPlaybackHandlers::OnBnClickedNext() {
     const int row = m_window.GetSelectedRow();
-    if (row >= 0 && row + 1 < RowCount())
-        StepTo(row + 1);
+    if (row >= 0)
+        StepTo(NextPlayableRow(row));
 }
 
-// Previous and Next open the row whatever its file: an empty one fails in
-// the engine, which then reports the end.
+// Previous and Next pass over rows that cannot play (an empty, missing or
+// unsendable file), and change nothing when no row can: the target is known
+// before the playing recording is let go.
 void CPlaybackHandlers::StepTo(int row) {
+    if (row < 0)
+        return;
     m_window.StopTimer(IDT_PROGRESS);
     m_window.StopTimer(IDT_GPS_STEP);
     m_window.SetSliderPos(0);
@@ -90,6 +113,7 @@ void CPlaybackHandlers::TogglePlaySelected() {
     // fit still pauses and resumes (the field then holds no path at all).
     m_window.SendCommand(CMD_TOGGLE, field.data(), kQueuePathSize);
     if (opens) {
+        m_state.m_bPaused = FALSE;
         m_state.m_bIsVideo = IsPhotoPath(record->strPath) ? 0 : 1;
         m_state.m_playing = PlayingRecording{row, record->strPath};
     }
@@ -130,7 +154,14 @@ void CPlaybackHandlers::Jump(bool forward) {
     }
 }
 
+// The frame is taken at the click: playback goes on behind the save dialog,
+// and by the time a name is chosen another clip may be playing.
 void CPlaybackHandlers::OnBnClickedSnapshot() {
+    // A frame is on screen while playing and while paused.
+    const PlayerState state = m_window.GetPlayerState();
+    if (state != STATE_PLAYING && state != STATE_PAUSED)
+        return;
+    const std::vector<uint8_t> picture = m_window.TakeVideoSnapshot();
     std::string chosen;
     if (!m_window.ChooseSnapshotPath(chosen))
         return;
@@ -139,11 +170,7 @@ void CPlaybackHandlers::OnBnClickedSnapshot() {
     const std::string path = SnapshotPathFor(chosen);
     if (path != chosen && ostrel::os::FileExists(path) && !m_window.ConfirmReplace(path))
         return;
-    // A frame is on screen while playing and while paused.
-    const PlayerState state = m_window.GetPlayerState();
-    if (state != STATE_PLAYING && state != STATE_PAUSED)
-        return;
     EnginePathField field;
-    if (!MakeEnginePathField(path, field) || m_window.SaveVideoSnapshot(field.data()) != 0)
+    if (picture.empty() || !MakeEnginePathField(path, field) || m_window.WriteVideoSnapshot(field.data(), picture) != 0)
         m_window.ReportSnapshotFailed(path);
 }

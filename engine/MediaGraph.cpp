@@ -177,19 +177,32 @@ int CloseMediaGraph() {
     return 0;
 }
 
-int SaveVideoSnapshot(const char* path) {
+std::vector<uint8_t> TakeVideoSnapshot() {
     auto video = g_pSnapshotVideo.Get();
-    if (!video || path == nullptr) {
-        return -1;
+    if (!video) {
+        return {};
     }
     LONG size = 0;
     if (FAILED(video->GetCurrentImage(&size, nullptr)) || size <= 0) {
-        return -1;
+        return {};
     }
     // LONG elements keep the image aligned as the interface expects.
     std::vector<LONG> image((static_cast<size_t>(size) + sizeof(LONG) - 1) / sizeof(LONG));
-    if (FAILED(video->GetCurrentImage(&size, image.data())) || size <= 0) {
+    if (FAILED(video->GetCurrentImage(&size, image.data())) || size <= 0 ||
+        static_cast<size_t>(size) > image.size() * sizeof(LONG)) {
+        return {};
+    }
+    const auto* bytes = reinterpret_cast<const uint8_t*>(image.data());
+    return std::vector<uint8_t>(bytes, bytes + size);
+}
+
+int SaveVideoSnapshot(const char* path) {
+    if (path == nullptr) {
         return -1;
     }
-    return WriteSnapshotFile(path, reinterpret_cast<const uint8_t*>(image.data()), static_cast<size_t>(size));
+    const std::vector<uint8_t> picture = TakeVideoSnapshot();
+    if (picture.empty()) {
+        return -1;
+    }
+    return WriteSnapshotFile(path, picture.data(), picture.size());
 }

@@ -15,6 +15,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <vector>
 
 #include "engine/EngineWindows.h"
 #include "platform/media/Facets.h"
@@ -56,6 +57,10 @@ int OpenMediaGraph(const char* path);
 // Stops and tears down the current graph; returns 0. With no graph it
 // changes nothing. Once it returns, the graph posts no further notice.
 int CloseMediaGraph();
+
+// The frame on screen at the video's native size, as a packed DIB (its
+// information header, then its pixels); empty when there is none.
+std::vector<uint8_t> TakeVideoSnapshot();
 
 // Writes the frame on screen, at the video's native size, to a BMP file at a
 // narrow path: 0 written, -1 not written (nothing left behind).

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -103,7 +104,10 @@ public:
     std::string snapshotChoice;        // "" cancels the save dialog
     bool confirmReplace = true;
     int snapshotResult = 0;
-    std::vector<std::string> snapshots;
+    std::vector<uint8_t> frame{1, 2, 3};     // the frame on screen; empty: none
+    std::function<void()> whileChoosing;     // what happens behind the save dialog
+    std::vector<std::string> snapshots;      // the paths written
+    std::vector<std::vector<uint8_t>> pictures;  // what was written there
     std::vector<std::string> failedSnapshots;
 
     void Clear() {
@@ -203,11 +207,20 @@ public:
     }
     std::shared_ptr<IMediaSeeking> MediaSeeking() override { return graph; }
     std::shared_ptr<IMediaEventEx> MediaEvent() override { return graph; }
-    int SaveVideoSnapshot(const char* field) override {
+    std::vector<uint8_t> TakeVideoSnapshot() override {
+        Log("TakeSnapshot");
+        return frame;
+    }
+    int WriteVideoSnapshot(const char* field, const std::vector<uint8_t>& picture) override {
         snapshots.emplace_back(field, strnlen(field, kQueuePathSize));
+        pictures.push_back(picture);
+        Log("WriteSnapshot " + snapshots.back());
         return snapshotResult;
     }
     bool ChooseSnapshotPath(std::string& path) override {
+        Log("ChooseSnapshotPath");
+        if (whileChoosing)
+            whileChoosing();
         path = snapshotChoice;
         return !path.empty();
     }

@@ -52,7 +52,7 @@ TEST_F(DisplayTest, EachStateGivesItsLook) {
     };
     const Case cases[] = {
         {"playing a video", [&] { Opened(0); },
-         {"pause", "?", "01:02:05", true, true, true, 0, {{IDT_GPS_STEP, 1000}, {IDT_PROGRESS, 1000}}}},
+         {"pause", "00:00:00", "01:02:05", true, true, true, 0, {{IDT_GPS_STEP, 1000}, {IDT_PROGRESS, 1000}}}},
         {"playing a photo", [&] { Opened(1); },
          {"pause", "00:00:00", "00:00:00", true, true, true, 1, {{IDT_SLIDESHOW, 3000}}}},
         {"paused", [&] {
@@ -60,7 +60,7 @@ TEST_F(DisplayTest, EachStateGivesItsLook) {
              Update();
              window.state = STATE_PAUSED;
          },
-         {"play", "?", "01:02:05", true, true, true, 0, {}}},
+         {"play", "00:00:00", "01:02:05", true, true, true, 0, {}}},
         {"stopped", [&] {
              Opened(0);
              Update();
@@ -157,6 +157,7 @@ TEST_F(DisplayTest, PauseAndResumeKeepTheRecordingsGpsStepEvenWithAnotherRowSele
     Update();
     FILE* const pair = player.State().m_gpsFiles.index;
     window.sliderPos = 40;
+    window.graph->position = 20000000;  // 2 s
     player.State().m_GPSIndex = 2;
 
     // Pause A, select B, press Play: the engine resumes A.
@@ -178,16 +179,74 @@ TEST_F(DisplayTest, PauseAndResumeKeepTheRecordingsGpsStepEvenWithAnotherRowSele
     EXPECT_EQ(player.State().m_bHasGpsIndex, 1);
 }
 
-TEST_F(DisplayTest, AResumeNotFromThePlayButtonReopensThePairFromTheStart) {
+// However the recording was paused, its resume goes on with the open GPS
+// pair at the step of the playing position, even at a slider still at 0.
+// Only an open starts a pair from step 0.
+TEST_F(DisplayTest, OnEveryResumeTheGpsStepFollowsThePlayingPosition) {
+    enum class Pause { PlayButton, DisplayOff, DisplayOffThenAnotherOpen };
+    struct Case {
+        const char* name;
+        Pause pause;
+        uint32_t interval;
+        LONGLONG position;  // 100 ns
+        int slider;
+        int step;
+    };
+    const Case cases[] = {
+        {"play button", Pause::PlayButton, 1000, 250000000, 40, 25},
+        {"play button within the first 1 %", Pause::PlayButton, 1000, 30000000, 0, 3},
+        {"display off", Pause::DisplayOff, 1000, 250000000, 40, 25},
+        {"display off within the first 1 %", Pause::DisplayOff, 1000, 30000000, 0, 3},
+        {"display off, half-second steps", Pause::DisplayOff, 500, 250000000, 40, 50},
+        {"another recording opened while paused", Pause::DisplayOffThenAnotherOpen, 1000, 0, 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        player.Reset();
+        player.SetRecordings({Path("a.ts"), Path("b.jpg"), Path("c.ts")});
+        GpsPair("a.ts", c.interval, 3);
+        window.graph = std::make_shared<FakeGraph>();
+        window.graph->duration = 37250000000;
+        Opened(0);
+        Update();
+        FILE* const pair = player.State().m_gpsFiles.index;
+        ASSERT_NE(pair, nullptr);
+        player.State().m_GPSIndex = 7;  // where the old timer had got to
+
+        if (c.pause == Pause::PlayButton)
+            player.Handlers().TogglePlaySelected();
+        window.state = STATE_PAUSED;
+        Update();
+        window.sliderPos = c.slider;
+        window.graph->position = c.position;
+        if (c.pause == Pause::DisplayOffThenAnotherOpen) {
+            window.selected = 0;
+            player.Handlers().OnDblclkFileList();
+        }
+        window.state = STATE_PLAYING;
+        Update();
+
+        EXPECT_EQ(player.State().m_GPSIndex, c.step);
+        EXPECT_EQ(window.timers.at(IDT_GPS_STEP), c.interval);
+        if (c.pause != Pause::DisplayOffThenAnotherOpen)
+            EXPECT_EQ(player.State().m_gpsFiles.index, pair) << "the pair was opened again";
+    }
+}
+
+// An open shows its own progress from the start, not the last recording's
+// until the first tick.
+TEST_F(DisplayTest, ARecordingThatOpensStartsItsElapsedTimeAndSliderFromZero) {
     Opened(0);
     Update();
     window.sliderPos = 40;
-    player.State().m_GPSIndex = 2;
-    window.state = STATE_PAUSED;  // as the monitor's power-off pauses
-    Update();
+    window.elapsed = "00:00:25";
+    window.graph->position = 0;
+    window.selected = 2;
+    player.Handlers().OnDblclkFileList();
     window.state = STATE_PLAYING;
     Update();
-    EXPECT_EQ(player.State().m_GPSIndex, 0);
+    EXPECT_EQ(window.sliderPos, 0);
+    EXPECT_EQ(window.elapsed, "00:00:00");
 }
 
 TEST_F(DisplayTest, TheGpsTimerRunsForIntervalsFrom1To9999Milliseconds) {
@@ -227,7 +286,7 @@ TEST_F(DisplayTest, TheLabelsFollowThePlayingRecordingNotRowZero) {
     Opened(1);
     Update();
     EXPECT_EQ(window.duration, "01:02:05");
-    EXPECT_EQ(window.elapsed, "?");
+    EXPECT_EQ(window.elapsed, "00:00:00");
     // Capital JPG is a video for the display too.
     player.SetRecordings({Clip("a.JPG")});
     Opened(0);

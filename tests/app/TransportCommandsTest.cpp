@@ -21,8 +21,8 @@ TEST_F(TransportTest, DoubleClickOnAnEmptyFileStopsAndPlaysTheNextFileThatIsNotE
     SixRows();
     window.selected = 3;
     player.Handlers().OnDblclkFileList();
-    EXPECT_THAT(window.calls, ElementsAre("KillTimer 1", "Send 1 " + Path("r3.ts"), "SelectRow 4", "SelectRow 5",
-                                          "KillTimer 4", "Send 0 " + Path("r5.ts"), "SetSpeed 0", "SetHeading 0"));
+    EXPECT_THAT(window.calls, ElementsAre("KillTimer 1", "Send 1 " + Path("r3.ts"), "SelectRow 5", "KillTimer 4",
+                                          "Send 0 " + Path("r5.ts"), "SetSpeed 0", "SetHeading 0"));
     EXPECT_EQ(window.commands[0].length, kQueuePathSize);
     EXPECT_EQ(player.State().m_playing.row, 5);
     EXPECT_EQ(player.State().m_playing.path, Path("r5.ts"));
@@ -47,7 +47,7 @@ TEST_F(TransportTest, PlayNextWithEveryFollowingRowEmptyEndsOnTheLastRowAndSends
     player.SetRecordings({Clip("a.ts"), Empty("b.ts"), Path("missing.ts"), Empty("c.ts")});
     window.selected = 0;
     player.Handlers().PlayNext(0);
-    EXPECT_THAT(window.calls, ElementsAre("SelectRow 1", "SelectRow 2", "SelectRow 3"));
+    EXPECT_THAT(window.calls, ElementsAre("SelectRow 3"));
     EXPECT_TRUE(window.commands.empty());
 
     window.Clear();
@@ -83,16 +83,18 @@ TEST_F(TransportTest, APathTooLongForTheEngineIsNeverSent) {
     EXPECT_NE(Log().find("Failed to open "), std::string::npos);
     RestartLog();
 
-    // Next selects it and sends nothing; Play does not open it.
+    // Next passes over it to the row after; Play does not open it.
     window.Clear();
     window.selected = 0;
     player.Handlers().OnBnClickedNext();
-    EXPECT_EQ(window.selected, 1);
-    EXPECT_TRUE(window.commands.empty());
+    EXPECT_EQ(window.selected, 2);
+    ASSERT_EQ(window.commands.size(), 1u);
+    EXPECT_EQ(window.commands[0].path, Path("b.ts"));
+    window.Clear();
+    window.selected = 1;
     window.state = STATE_STOPPED;
     player.Handlers().TogglePlaySelected();
     EXPECT_TRUE(window.commands.empty());
-    EXPECT_NE(Log().find("Failed to open "), std::string::npos);
     EXPECT_NE(Log().find("Failed to play "), std::string::npos);
 
     // Pausing needs no path: it still pauses.
@@ -136,15 +138,57 @@ TEST_F(TransportTest, PreviousAndNextAtTheEdgesDoNothing) {
     EXPECT_TRUE(window.calls.empty());
 }
 
-TEST_F(TransportTest, NextOpensTheRowBelowFromTheStartEvenWhenItsFileIsEmpty) {
-    SixRows();
-    window.selected = 2;
-    player.State().m_GPSIndex = 17;
-    player.Handlers().OnBnClickedNext();
-    EXPECT_THAT(window.calls, ElementsAre("KillTimer 2", "KillTimer 1", "SetSliderPos 0", "EnableSlider 0",
-                                          "SelectRow 3", "KillTimer 4", "Send 0 " + Path("r3.ts"), "SetSpeed 0",
-                                          "SetHeading 0"));
-    EXPECT_EQ(player.State().m_GPSIndex, 0);
+// Previous and Next play the nearest row that can play, passing over empty,
+// missing and unsendable files; with none, the recording playing goes on
+// untouched: its timers, its slider and the selection stay.
+TEST_F(TransportTest, PreviousAndNextPlayTheNearestPlayableRowOrChangeNothing) {
+    const std::string longName = std::string(300, 'x') + ".ts";
+    player.SetRecordings({Clip("r0.ts"), Clip("r1.ts"), Empty("r2.ts"), Path("r3-missing.ts"), Clip("r4.ts"),
+                          Clip("r5.ts")});
+    // Too long for the engine only in the record; the files are there.
+    player.State().m_vecRecordings[0].strPath = Path(longName);
+    player.State().m_vecRecordings[5].strPath = Path(longName);
+    struct Case {
+        bool next;
+        int selected;
+        int played;  // -1: nothing happens
+    };
+    const Case cases[] = {
+        {false, 4, 1},   // back over a missing and an empty file
+        {true, 1, 4},    // on over the same two
+        {false, 1, -1},  // the only row before cannot be sent
+        {true, 4, -1},   // nor the only row after
+        {false, 0, -1},  // the first row
+        {true, 5, -1},   // the last row
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.next ? "Next" : "Previous") + " from row " + std::to_string(c.selected));
+        window.Clear();
+        window.timers = {{IDT_GPS_STEP, 1000}, {IDT_PROGRESS, 1000}};
+        window.sliderPos = 40;
+        window.sliderEnabled = true;
+        window.selected = c.selected;
+        player.State().m_GPSIndex = 17;
+        if (c.next)
+            player.Handlers().OnBnClickedNext();
+        else
+            player.Handlers().OnBnClickedPrev();
+        if (c.played < 0) {
+            EXPECT_TRUE(window.calls.empty());
+            EXPECT_EQ(window.timers.size(), 2u);
+            EXPECT_EQ(window.sliderPos, 40);
+            EXPECT_TRUE(window.sliderEnabled);
+            EXPECT_EQ(window.selected, c.selected);
+            EXPECT_EQ(player.State().m_GPSIndex, 17);
+            continue;
+        }
+        const std::string path = Path("r" + std::to_string(c.played) + ".ts");
+        EXPECT_THAT(window.calls, ElementsAre("KillTimer 2", "KillTimer 1", "SetSliderPos 0", "EnableSlider 0",
+                                              "SelectRow " + std::to_string(c.played), "KillTimer 4",
+                                              "Send 0 " + path, "SetSpeed 0", "SetHeading 0"));
+        EXPECT_EQ(player.State().m_GPSIndex, 0);
+        EXPECT_EQ(player.State().m_playing.row, c.played);
+    }
 }
 
 TEST_F(TransportTest, APhotoReachedByPreviousOrNextStartsTheSlideshowButNotByPlay) {
@@ -319,34 +363,61 @@ TEST_F(SnapshotCommandTest, TheSavedNameEndsInBmpAndAnAppendedNameIsConfirmedBef
     EXPECT_THAT(window.snapshots, ElementsAre(Path("old.bmp")));
 }
 
-TEST_F(SnapshotCommandTest, TakenWhileAFrameIsOnScreenAndAFailureIsReported) {
+// Playback goes on behind the save dialog: the clip may end and the next one
+// play before a name is chosen. What is written is the frame of the click.
+TEST_F(SnapshotCommandTest, TheFrameOnScreenAtTheClickIsWhatIsWritten) {
+    for (PlayerState state : {STATE_PLAYING, STATE_PAUSED}) {
+        window.Clear();
+        window.pictures.clear();
+        window.state = state;
+        window.frame = {0x42, 0x4d, 0x01};
+        window.snapshotChoice = Path("shot.bmp");
+        window.whileChoosing = [&] {
+            window.frame = {0x07};  // the next clip's frame
+            window.state = STATE_PLAYING;
+        };
+        player.Handlers().OnBnClickedSnapshot();
+        EXPECT_THAT(window.calls, ElementsAre("TakeSnapshot", "ChooseSnapshotPath", "WriteSnapshot " + Path("shot.bmp")));
+        EXPECT_THAT(window.pictures, ElementsAre(std::vector<uint8_t>{0x42, 0x4d, 0x01}));
+    }
+}
+
+TEST_F(SnapshotCommandTest, WithoutAFrameOnScreenNoDialogComes) {
     window.snapshotChoice = Path("shot.bmp");
     for (PlayerState state : {STATE_IDLE, STATE_STOPPED}) {
         window.state = state;
         player.Handlers().OnBnClickedSnapshot();
     }
-    EXPECT_TRUE(window.snapshots.empty());
+    EXPECT_TRUE(window.calls.empty());
     EXPECT_TRUE(window.failedSnapshots.empty());
+}
 
-    window.state = STATE_PAUSED;
-    player.Handlers().OnBnClickedSnapshot();
-    EXPECT_EQ(window.snapshots.size(), 1u);
-
+TEST_F(SnapshotCommandTest, AFailureSaysWhichPath) {
+    window.snapshotChoice = Path("shot.bmp");
     window.snapshotResult = -1;
     player.Handlers().OnBnClickedSnapshot();
     EXPECT_THAT(window.failedSnapshots, ElementsAre(Path("shot.bmp")));
 
-    // A path the engine cannot take fails the same way.
+    // No frame could be taken: nothing to write.
     window.snapshotResult = 0;
+    window.frame.clear();
+    window.snapshots.clear();
+    player.Handlers().OnBnClickedSnapshot();
+    EXPECT_TRUE(window.snapshots.empty());
+    EXPECT_EQ(window.failedSnapshots.size(), 2u);
+
+    // A path the engine cannot take fails the same way.
+    window.frame = {1, 2, 3};
     window.snapshotChoice = Path(std::string(300, 'a') + ".bmp");
     player.Handlers().OnBnClickedSnapshot();
-    EXPECT_EQ(window.failedSnapshots.size(), 2u);
-    EXPECT_EQ(window.snapshots.size(), 2u);
+    EXPECT_TRUE(window.snapshots.empty());
+    EXPECT_THAT(window.failedSnapshots, ElementsAre(Path("shot.bmp"), Path("shot.bmp"), window.snapshotChoice));
 
     // Cancelled: nothing.
     window.snapshotChoice.clear();
     player.Handlers().OnBnClickedSnapshot();
-    EXPECT_EQ(window.snapshots.size(), 2u);
+    EXPECT_TRUE(window.snapshots.empty());
+    EXPECT_EQ(window.failedSnapshots.size(), 3u);
 }
 
 }  // namespace
