@@ -263,6 +263,52 @@ TEST_F(PlayerWindowTest, TheChosenFolderIsSavedThroughALinkedProfileOrTheFailure
     }});
 }
 
+// A folder past the path limit could list nothing the engine can play: the
+// user is told so, with the limit, and keeps the list and the saved folder.
+TEST_F(PlayerWindowTest, AChosenFolderOf260BytesOrMoreIsRefusedWithAMessageNamingTheLimit) {
+    const std::filesystem::path card = m_dir / "card";
+    std::filesystem::create_directories(card);
+    WriteFile((card / "a.ts").string(), "clip");
+    // Nested, since one name holds at most 255 bytes.
+    std::filesystem::path deep = m_dir;
+    while (deep.string().size() < 259)
+        deep /= std::string(std::min<size_t>(100, std::max<size_t>(1, 258 - deep.string().size())), 'd');
+    const std::filesystem::path longer = deep.string() + "e";
+    ASSERT_EQ(deep.string().size(), 259u);
+    std::filesystem::create_directories(deep);
+    std::filesystem::create_directories(longer);
+    WriteFile((deep / "b.ts").string(), "clip");
+    auto& dialogs = ui::UseScriptedShellDialogs();
+    dialogs.AnswerFolder(card.string());
+    dialogs.AnswerFolder(longer.string());
+    dialogs.AnswerFolder(deep.string());
+
+    CPlayerWindowProbe window;
+    Run(window, {[&] {
+        window.OnBnClickedOpenFolder();
+        EXPECT_EQ(window.m_listFiles.GetItemCount(), 1);
+        const size_t messages = dialogs.messageRequests.size();
+
+        window.OnBnClickedOpenFolder();
+        EXPECT_EQ(dialogs.messageRequests.size(), messages + 1);
+        const std::string text = dialogs.messageRequests.empty() ? "" : dialogs.messageRequests.back().text;
+        EXPECT_NE(text.find("259 bytes"), std::string::npos) << text;
+        EXPECT_NE(text.find("260 bytes long"), std::string::npos) << text;
+        EXPECT_EQ(window.m_listFiles.GetItemCount(), 1) << "the list was kept";
+        EXPECT_EQ(window.Playback().m_vecRecordings.size(), 1u);
+        EXPECT_EQ(window.Playback().m_vecRecordings.front().strPath, (card / "a.ts").string());
+        EXPECT_EQ(ui::ReadProfileString(ui::ProfilePath(), "Save", "Path", ""), card.string());
+        EXPECT_EQ(window.m_strFolderOnDrive, card.string());
+
+        // 259 bytes are taken.
+        window.OnBnClickedOpenFolder();
+        EXPECT_EQ(dialogs.messageRequests.size(), messages + 1);
+        EXPECT_EQ(window.Playback().m_vecRecordings.size(), 1u);
+        EXPECT_EQ(window.Playback().m_vecRecordings.front().strPath, (deep / "b.ts").string());
+        return true;
+    }});
+}
+
 TEST_F(PlayerWindowTest, ClosingJoinsTheWorkerBeforeTheGraphGoesAndReleasesThePictures) {
     CPlayerWindowProbe window;
     Run(window, {[&] {
