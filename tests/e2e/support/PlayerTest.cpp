@@ -168,25 +168,35 @@ bool PlayerTest::WaitForStateUpdate(int state, size_t count, std::chrono::millis
 }
 
 void PlayerTest::SaveSnapshotAs(const std::string& chosen) {
-    ASSERT_NE(chosen.front(), '/');
+    TopLevel dialog;
+    ASSERT_NO_FATAL_FAILURE(OpenSnapshotDialog(dialog));
+    ChooseSnapshotName(dialog, chosen);
+}
+
+void PlayerTest::OpenSnapshotDialog(TopLevel& dialog) {
     std::set<unsigned long> before;
     for (const auto& top : m_session->Screen().TopLevels())
         before.insert(top.id);
     ClickOn(m_layout.window.snapshot);
-    std::optional<TopLevel> dialog;
+    std::optional<TopLevel> shown;
     ASSERT_TRUE(m_session->WaitUntil(
         [&] {
             for (const auto& top : m_session->Screen().TopLevels())
                 if (top.viewable && !before.count(top.id) && top.rect.width > kDialogMinWidth)
-                    dialog = top;
-            return dialog.has_value();
+                    shown = top;
+            return shown.has_value();
         },
         Scaled(std::chrono::seconds(10))))
         << "no save dialog";
+    dialog = *shown;
+}
+
+void PlayerTest::ChooseSnapshotName(const TopLevel& dialog, const std::string& chosen) {
+    ASSERT_NE(chosen.front(), '/');
     // The name field has the focus and holds "default.bmp": replace it. A
     // leading '/' would switch the field to a location entry and lose the
     // keys typed meanwhile, so the name is relative.
-    m_session->MoveMouse(dialog->rect.CenterX(), dialog->rect.CenterY());
+    m_session->MoveMouse(dialog.rect.CenterX(), dialog.rect.CenterY());
     m_session->Key("ctrl+a");
     m_session->Type(chosen);
     m_session->Key("Return");

@@ -88,6 +88,10 @@ protected:
     // dialog opens (the player's working and home folder); fails the test
     // when no dialog comes.
     void SaveSnapshotAs(const std::string& chosen);
+    // The same in two steps: the click that brings the dialog (into
+    // `dialog`), and the name typed there.
+    void OpenSnapshotDialog(TopLevel& dialog);
+    void ChooseSnapshotName(const TopLevel& dialog, const std::string& chosen);
 
     // Looks of the window at start-up (stopped look, nothing playing).
     struct StartLooks {
