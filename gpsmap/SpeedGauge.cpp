@@ -1,5 +1,7 @@
 #include "gpsmap/SpeedGauge.h"
 
+#include <algorithm>
+
 #include <cmath>
 #include <limits>
 #include <string>
@@ -53,7 +55,10 @@ int HeadingImageForCourse(double course) {
 }
 
 float NeedleAngle(int speed) {
-    return static_cast<float>(speed * kDialDegrees / kDialTopSpeed + kDialZeroAngle);
+    // The needle stays on the scale: a faster speed (or a broken log's
+    // negative one) would swing it round past the 0 mark.
+    const double onScale = std::clamp(static_cast<double>(speed), 0.0, kDialTopSpeed);
+    return static_cast<float>(onScale * kDialDegrees / kDialTopSpeed + kDialZeroAngle);
 }
 
 int CompassPictureIndex(int headingImage) {

@@ -22,7 +22,8 @@ class CStaticFader;
 int SpeedToWholeKmh(double speed);
 // The compass picture (0 to 7) for a course in degrees; 3 (north) for anything outside the sectors.
 int HeadingImageForCourse(double course);
-// Degrees clockwise from pointing down: 45 at 0 km/h, 180 at 120, 315 at 240; not clamped.
+// Degrees clockwise from pointing down: 45 at 0 km/h, 180 at 120, 315 at 240;
+// held within the scale, at 315 above 240 km/h and at 45 below 0.
 float NeedleAngle(int speed);
 
 // The compass pictures by heading index: east, south, west, north,

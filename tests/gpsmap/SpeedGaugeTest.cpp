@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <climits>
 #include <limits>
 #include <memory>
 #include <vector>
@@ -61,11 +62,12 @@ TEST(SpeedGaugeValuesTest, SpeedIsTruncatedTowardZeroAndNeverOverflows) {
     for (const auto& c : cases) EXPECT_EQ(SpeedToWholeKmh(c.speed), c.kmh) << c.speed;
 }
 
-TEST(SpeedGaugeValuesTest, NeedleAngleFollowsTheScaleWithoutClamping) {
+TEST(SpeedGaugeValuesTest, NeedleAngleFollowsTheScaleAndStopsAtItsEnds) {
     const struct {
         int speed;
         float angle;
-    } cases[] = {{0, 45.0f}, {41, 91.125f}, {120, 180.0f}, {240, 315.0f}, {300, 382.5f}};
+    } cases[] = {{0, 45.0f},    {41, 91.125f},  {120, 180.0f}, {240, 315.0f}, {241, 315.0f},
+                 {300, 315.0f}, {INT_MAX, 315.0f}, {-5, 45.0f},  {INT_MIN, 45.0f}};
     for (const auto& c : cases) EXPECT_FLOAT_EQ(NeedleAngle(c.speed), c.angle) << c.speed;
 }
 
@@ -146,6 +148,11 @@ TEST_F(SpeedGaugeTest, ANewSpeedShowsItsFiguresAndRepaintsTheDialAboveTheLabel) 
     EXPECT_EQ(r.top, 865);
     EXPECT_EQ(r.right, 1377);
     EXPECT_EQ(r.bottom, 865 + 160 - 30);
+
+    // Past the end of the scale the figures still tell the speed.
+    gauge->SetSpeed(300.0);
+    EXPECT_EQ(label->GetText(), "300");
+    EXPECT_EQ(gauge->m_nSpeed, 300);
 }
 
 TEST_F(SpeedGaugeTest, ANewCourseRepaintsTheCompass) {
