@@ -1,6 +1,7 @@
 // A listed clip that has become a FIFO since the scan (another writer, a
-// network share): Next onto it fails like a file that cannot be rendered,
-// auto-advance moves on, and the close button still ends the player.
+// network share): Next passes over it, as over any row that cannot play, to
+// the clip after it; the FIFO is never opened, and the close button still
+// ends the player.
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -32,15 +33,15 @@ TEST_F(FifoClipStory, NextOntoAFifoMovesOnAndTheCloseButtonStillEndsThePlayer) {
     ASSERT_EQ(0, ::mkfifo(next.c_str(), 0600));
     const auto since = Now();
     ClickOn(Window().next);
-    EXPECT_TRUE(Session().WaitForLog("Failed to render " + next + " (not a regular file)", 1, Scaled(15s)))
-        << Session().Log();
     const auto movedOn = [&] {
         for (const auto& path : Trace().OpenedSince(since))
             if (path == RowPath(kAfterPair) || path == RowPath(kAfterPairPaired))
                 return true;
         return false;
     };
-    EXPECT_TRUE(Session().WaitUntil(movedOn, Scaled(15s))) << "auto-advance stopped at the FIFO";
+    EXPECT_TRUE(Session().WaitUntil(movedOn, Scaled(15s))) << "Next stopped at the FIFO";
+    for (const auto& event : Trace().Events())
+        EXPECT_NE(event.path, next) << "the FIFO was opened";
 
     ClickOn(Window().close);
     const auto status = Session().WaitForExit(Scaled(5s));
