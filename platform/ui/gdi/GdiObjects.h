@@ -9,6 +9,7 @@
 #include <pango/pango.h>
 
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "platform/ui/gdi/Gdi.h"
@@ -43,6 +44,7 @@ struct FontObject final : GdiObject {
     ~FontObject() override;
     LOGFONT logFont;
     PangoFontDescription* description = nullptr;
+    std::string descriptionKey;  // the description as text, which names its laid-out texts
 };
 
 struct BrushObject final : GdiObject {

@@ -5,10 +5,10 @@
 
 #include <algorithm>
 #include <cmath>
-#include <optional>
 #include <string>
 
 #include "platform/ui/gdi/GdiObjects.h"
+#include "platform/ui/gdi/TextLayouts.h"
 
 using namespace ostrel::ui::gdi;
 
@@ -40,16 +40,6 @@ double CellPerEm() {
     return ratio;
 }
 
-// A cairo context for measuring when there is nothing to draw on.
-struct Scratch {
-    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 1, 1);
-    cairo_t* cr = cairo_create(surface);
-    ~Scratch() {
-        cairo_destroy(cr);
-        cairo_surface_destroy(surface);
-    }
-};
-
 struct PreparedText {
     std::string text;
     int underlined = -1;  // byte offset of the prefixed character, -1 for none
@@ -78,22 +68,13 @@ PreparedText Prepare(std::string_view in, UINT format) {
     return out;
 }
 
-PangoLayout* MakeLayout(cairo_t* cr, const FontObject* font, const PreparedText& text) {
-    PangoLayout* layout = pango_cairo_create_layout(cr);
-    if (font) pango_layout_set_font_description(layout, font->description);
-    pango_layout_set_text(layout, text.text.data(), static_cast<int>(text.text.size()));
-    if (text.underlined >= 0) {
-        const char* start = text.text.data() + text.underlined;
-        const char* end = g_utf8_next_char(start);
-        PangoAttrList* attrs = pango_attr_list_new();
-        PangoAttribute* u = pango_attr_underline_new(PANGO_UNDERLINE_SINGLE);
-        u->start_index = static_cast<guint>(text.underlined);
-        u->end_index = static_cast<guint>(end - text.text.data());
-        pango_attr_list_insert(attrs, u);
-        pango_layout_set_attributes(layout, attrs);
-        pango_attr_list_unref(attrs);
-    }
-    return layout;
+// The kept layout for the text in the DC's font.
+PangoLayout* LayoutFor(const DeviceContext& dc, const PreparedText& text, TextFlow flow = TextFlow::OneLine,
+                       int width = 0) {
+    const FontObject* font = dc.font.get();
+    return FindTextLayout(TextLayoutKey{font ? font->descriptionKey : std::string(), text.text, text.underlined,
+                                        flow, flow == TextFlow::OneLine ? 0 : width},
+                          font ? font->description : nullptr);
 }
 
 void SetColor(cairo_t* cr, COLORREF c) {
@@ -112,6 +93,9 @@ FontObject::FontObject(const LOGFONT& lf) : GdiObject(ObjectKind::Font), logFont
     const LONG weight = lf.lfWeight == 0 ? FW_NORMAL : std::clamp<LONG>(lf.lfWeight, 100, 1000);
     pango_font_description_set_weight(description, static_cast<PangoWeight>(weight));
     pango_font_description_set_style(description, lf.lfItalic ? PANGO_STYLE_ITALIC : PANGO_STYLE_NORMAL);
+    gchar* key = pango_font_description_to_string(description);
+    descriptionKey = key;
+    g_free(key);
 }
 
 int DrawText(HDC h, std::string_view text, RECT* rect, UINT format) {
@@ -119,19 +103,12 @@ int DrawText(HDC h, std::string_view text, RECT* rect, UINT format) {
     if (!dc || !rect) return 0;
     const PreparedText prepared = Prepare(text, format);
     const bool measureOnly = (format & DT_CALCRECT) != 0;
-    cairo_t* cr = measureOnly ? nullptr : CreateCairo(*dc);
-    std::optional<Scratch> scratch;
-    if (!cr) scratch.emplace();
-    PangoLayout* layout = MakeLayout(cr ? cr : scratch->cr, dc->font.get(), prepared);
     const int boxWidth = rect->right - rect->left;
     const int boxHeight = rect->bottom - rect->top;
-    if ((format & DT_WORDBREAK) && !(format & DT_SINGLELINE) && boxWidth > 0) {
-        pango_layout_set_width(layout, boxWidth * PANGO_SCALE);
-        pango_layout_set_wrap(layout, PANGO_WRAP_WORD_CHAR);
-    } else if ((format & DT_END_ELLIPSIS) && !measureOnly) {
-        pango_layout_set_width(layout, std::max(boxWidth, 0) * PANGO_SCALE);
-        pango_layout_set_ellipsize(layout, PANGO_ELLIPSIZE_END);
-    }
+    TextFlow flow = TextFlow::OneLine;
+    if ((format & DT_WORDBREAK) && !(format & DT_SINGLELINE) && boxWidth > 0) flow = TextFlow::Wrapped;
+    else if ((format & DT_END_ELLIPSIS) && !measureOnly) flow = TextFlow::Ellipsis;
+    PangoLayout* layout = LayoutFor(*dc, prepared, flow, std::max(boxWidth, 0));
     PangoRectangle ink, logical;
     pango_layout_get_pixel_extents(layout, &ink, &logical);
     const int textWidth = logical.width;
@@ -139,13 +116,10 @@ int DrawText(HDC h, std::string_view text, RECT* rect, UINT format) {
     if (measureOnly) {
         rect->right = rect->left + textWidth;
         rect->bottom = rect->top + textHeight;
-        g_object_unref(layout);
         return textHeight;
     }
-    if (!cr) {
-        g_object_unref(layout);
-        return textHeight;
-    }
+    cairo_t* cr = CreateCairo(*dc);
+    if (!cr) return textHeight;
     int x = rect->left - logical.x;
     if (format & DT_CENTER) x = rect->left + (boxWidth - textWidth) / 2 - logical.x;
     else if (format & DT_RIGHT) x = rect->right - textWidth - logical.x;
@@ -166,7 +140,6 @@ int DrawText(HDC h, std::string_view text, RECT* rect, UINT format) {
     SetColor(cr, dc->textColor);
     cairo_move_to(cr, x, y);
     pango_cairo_show_layout(cr, layout);
-    g_object_unref(layout);
     cairo_destroy(cr);
     cairo_surface_mark_dirty(dc->Target());
     return textHeight;
@@ -177,8 +150,7 @@ BOOL TextOut(HDC h, int x, int y, std::string_view text) {
     if (!dc) return FALSE;
     cairo_t* cr = CreateCairo(*dc);
     if (!cr) return TRUE;
-    const PreparedText prepared = Prepare(text, DT_NOPREFIX | DT_SINGLELINE);
-    PangoLayout* layout = MakeLayout(cr, dc->font.get(), prepared);
+    PangoLayout* layout = LayoutFor(*dc, Prepare(text, DT_NOPREFIX | DT_SINGLELINE));
     PangoRectangle logical;
     pango_layout_get_pixel_extents(layout, nullptr, &logical);
     if (dc->bkMode == OPAQUE) {
@@ -189,7 +161,6 @@ BOOL TextOut(HDC h, int x, int y, std::string_view text) {
     SetColor(cr, dc->textColor);
     cairo_move_to(cr, x - logical.x, y);
     pango_cairo_show_layout(cr, layout);
-    g_object_unref(layout);
     cairo_destroy(cr);
     cairo_surface_mark_dirty(dc->Target());
     return TRUE;
@@ -198,12 +169,9 @@ BOOL TextOut(HDC h, int x, int y, std::string_view text) {
 BOOL GetTextExtentPoint32(HDC h, std::string_view text, SIZE* size) {
     DeviceContext* dc = FindDC(h);
     if (!dc || !size) return FALSE;
-    Scratch scratch;
-    const PreparedText prepared = Prepare(text, DT_NOPREFIX | DT_SINGLELINE);
-    PangoLayout* layout = MakeLayout(scratch.cr, dc->font.get(), prepared);
+    PangoLayout* layout = LayoutFor(*dc, Prepare(text, DT_NOPREFIX | DT_SINGLELINE));
     PangoRectangle logical;
     pango_layout_get_pixel_extents(layout, nullptr, &logical);
-    g_object_unref(layout);
     *size = SIZE{logical.width, logical.height};
     return TRUE;
 }

@@ -10,4 +10,5 @@ target_sources(ostrel_ui PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/GdiPlus.cpp
   ${CMAKE_CURRENT_LIST_DIR}/Objects.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ResourcePictures.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/Text.cpp)
+  ${CMAKE_CURRENT_LIST_DIR}/Text.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/TextLayouts.cpp)

@@ -3,9 +3,13 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
+#include "platform/ui/gdi/TextLayouts.h"
 #include "tests/platform/ui/gdi/PixelTestUtil.h"
 
 using namespace ostrel::ui::test;
+using ostrel::ui::gdi::GetTextLayoutCounts;
 
 namespace {
 
@@ -29,6 +33,11 @@ Box InkBox(const MemoryDC& m, RECT area) {
                 b.bottom = std::max(b.bottom, y + 1);
             }
     return b;
+}
+
+void Clear(const MemoryDC& m) {
+    RECT all{0, 0, 200, 60};
+    FillRect(m.dc, &all, reinterpret_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
 }
 
 HFONT MakeFont(LONG height) {
@@ -133,6 +142,66 @@ TEST_F(Text, InvalidUtf8IsDrawnNotTrusted) {
     const char bad[] = {'O', 'K', static_cast<char>(0xC3), static_cast<char>(0x28), static_cast<char>(0xFF), 0};
     EXPECT_GT(DrawText(m.dc, bad, &r, DT_SINGLELINE), 0);
     EXPECT_TRUE(TextOut(m.dc, 0, 0, bad));
+}
+
+// A label repainted with the same text is laid out once and draws the same
+// pixels from its kept layout.
+TEST_F(Text, ATextDrawnAgainIsNotLaidOutAgainAndLooksTheSame) {
+    const auto pixels = [&] {
+        std::vector<COLORREF> all;
+        for (int y = 0; y < 60; ++y)
+            for (int x = 0; x < 200; ++x) all.push_back(m.At(x, y));
+        return all;
+    };
+    RECT r{0, 0, 200, 60};
+    const UINT format = DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX;
+    DrawText(m.dc, "00:01:27 km/h", &r, format);
+    const std::vector<COLORREF> first = pixels();
+    const auto before = GetTextLayoutCounts();
+    Clear(m);
+    DrawText(m.dc, "00:01:27 km/h", &r, format);
+    const auto after = GetTextLayoutCounts();
+    EXPECT_EQ(after.made, before.made);
+    EXPECT_EQ(after.reused, before.reused + 1);
+    EXPECT_EQ(pixels(), first);
+}
+
+// What a layout depends on (the font, the text, the box an ellipsis or a wrap
+// keeps to, the underlined prefix) each gets a layout of its own: a kept one
+// reused for another would draw at the wrong size or place.
+TEST_F(Text, EachFontTextAndBoxHasALayoutOfItsOwn) {
+    const auto width = [&](const char* text, UINT format, LONG boxWidth) {
+        RECT r{0, 0, boxWidth, 60};
+        if (format & DT_CALCRECT) {
+            DrawText(m.dc, text, &r, format);
+            return static_cast<int>(r.right);
+        }
+        Clear(m);
+        DrawText(m.dc, text, &r, format);
+        return InkBox(m, RECT{0, 0, 200, 60}).right;
+    };
+    const char* bars = "||||||||||||||||||||||||||||||||||||||||||||||||||||||||||||||||||||";
+    const int small = width("12345", DT_CALCRECT | DT_SINGLELINE, 0);
+    const int longer = width("1234567", DT_CALCRECT | DT_SINGLELINE, 0);
+    const int wide = width(bars, DT_SINGLELINE | DT_NOPREFIX | DT_END_ELLIPSIS, 150);
+    const int narrow = width(bars, DT_SINGLELINE | DT_NOPREFIX | DT_END_ELLIPSIS, 80);
+    const int wrapped = width("11111 22222 33333", DT_CALCRECT | DT_WORDBREAK, 150);
+    const int wrappedNarrow = width("11111 22222 33333", DT_CALCRECT | DT_WORDBREAK, 60);
+    RECT prefixed{0, 0, 0, 0};
+    DrawText(m.dc, "A&B", &prefixed, DT_CALCRECT | DT_SINGLELINE);
+    RECT plain{0, 0, 0, 0};
+    DrawText(m.dc, "A&B", &plain, DT_CALCRECT | DT_SINGLELINE | DT_NOPREFIX);
+    HFONT big = MakeFont(30);
+    HGDIOBJ previous = SelectObject(m.dc, big);
+    const int bigger = width("12345", DT_CALCRECT | DT_SINGLELINE, 0);
+    SelectObject(m.dc, previous);
+    DeleteObject(big);
+
+    EXPECT_GT(longer, small);
+    EXPECT_GT(bigger, small) << "the same text in a larger font";
+    EXPECT_GT(wide, narrow + 40) << "the same text cut at another width";
+    EXPECT_GT(wrapped, wrappedNarrow) << "the same text wrapped at another width";
+    EXPECT_GT(plain.right, prefixed.right) << "the same text with and without its prefix";
 }
 
 }  // namespace
