@@ -13,6 +13,7 @@
 #include <utility>
 
 #include "platform/media/MediaLog.h"
+#include "platform/media/PluginPreload.h"
 #include "platform/media/WindowBridge.h"
 
 namespace ostrel::media {
@@ -105,6 +106,9 @@ std::shared_ptr<IFilterGraph> CreateFilterGraph() {
     if (!EnsureGStreamer()) {
         return nullptr;
     }
+    // The first graph (the idle picture, at start-up) has the plugins that a
+    // recording's graph needs loaded meanwhile, so its open need not.
+    StartPreloadingPlaybackPlugins();
     return std::make_shared<CGstFilterGraph>();
 }
 

@@ -4,6 +4,7 @@
 
 #include "platform/media/RequiredElements.h"
 
+#include <gst/gst.h>
 #include <gtest/gtest.h>
 
 #include <unistd.h>
@@ -11,6 +12,8 @@
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+
+#include "platform/media/PluginPreload.h"
 
 namespace ostrel::media {
 namespace {
@@ -35,6 +38,27 @@ TEST(RequiredElements, WithoutPluginsEachIsMissingWithItsPackage) {
         EXPECT_NE(std::string(element.purpose), "") << element.name;
     }
     std::filesystem::remove_all(empty);
+}
+
+// Whether the plugin that holds the element has its library loaded.
+bool PluginLoaded(const char* element) {
+    GstElementFactory* factory = gst_element_factory_find(element);
+    if (factory == nullptr) return false;
+    GstPlugin* plugin = gst_plugin_feature_get_plugin(GST_PLUGIN_FEATURE(factory));
+    const bool loaded = plugin != nullptr && gst_plugin_is_loaded(plugin);
+    if (plugin != nullptr) gst_object_unref(plugin);
+    gst_object_unref(factory);
+    return loaded;
+}
+
+TEST(RequiredElements, ThePreloadLoadsThePluginOfEachBeforeAnyPipelineNeedsIt) {
+    ASSERT_TRUE(gst_init_check(nullptr, nullptr, nullptr));
+    ASSERT_FALSE(PluginLoaded("tsdemux")) << "a fresh process has loaded no demuxer yet";
+    ASSERT_TRUE(PreloadPlaybackPlugins());
+    for (const RequiredElement& element : RequiredElements())
+        EXPECT_TRUE(PluginLoaded(element.name)) << element.name;
+    EXPECT_TRUE(PluginLoaded("aacparse"));
+    EXPECT_TRUE(PluginLoaded("audioconvert"));
 }
 
 }  // namespace
