@@ -15,11 +15,17 @@
 #   - scanning a card of 10,000 recordings against `find` (recording_scan_bench).
 # Prints one table with medians of the rounds and the machine's load.
 #   bench/run-player-bench.sh [build dir (build/plain)] [rounds (3)]
+# A folder with copies of the four programs and no build files (app/ostrel
+# with app/html and app/assets beside it, bench/player_bench,
+# bench/media_window_bench, bench/recording_scan_bench) is run as it is, so
+# that a build from before a change can be measured beside one from after it.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${1:-$root/build/plain}
 rounds=${2:-3}
-cmake --build "$build" --target ostrel player_bench recording_scan_bench media_window_bench >/dev/null
+if [ -f "$build/build.ninja" ] || [ -f "$build/Makefile" ]; then
+  cmake --build "$build" --target ostrel player_bench recording_scan_bench media_window_bench >/dev/null
+fi
 build=$(cd "$build" && pwd)
 work="$build/bench/player"
 card="$work/card"
