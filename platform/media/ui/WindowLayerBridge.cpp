@@ -23,13 +23,18 @@ constexpr const char* kDispatchClass = "OstrelMediaDispatch";
 constexpr UINT kMsgRun = WM_APP + 0x301;
 
 // One owner's video: its frames, the X output they are put through, and the
-// native child window the output draws into. UI thread only.
+// native child window the output draws into. The output and the window are
+// kept from one graph to the next (hidden in between): making them anew, and
+// waiting for GTK to size the new window, was most of the UI thread's part in
+// opening a recording. UI thread only.
 struct Video {
-    std::shared_ptr<CVideoFrameStore> frames;
+    std::shared_ptr<CVideoFrameStore> frames;  // null while no graph shows here
     std::shared_ptr<CXcbVideoOutput> output;
     GtkWidget* child = nullptr;
     unsigned eventWatch = 0;  // the UI loop's watch on the output's connection; 0 for none
     bool visible = true;
+    bool mapped = false;      // the child's X window is mapped
+    RECT size{};              // the child's last allocation
 
     ~Video() {
         if (eventWatch != 0) {
@@ -37,7 +42,9 @@ struct Video {
         }
         // No frame reaches the output once the store lets go of it; the
         // window goes after the output has let go of it (unrealize).
-        frames->SetOutput(nullptr);
+        if (frames != nullptr) {
+            frames->SetOutput(nullptr);
+        }
         if (child != nullptr) {
             ui::core::DetachNativeChild(child);
             ui::gtk::DestroyDrawingChild(child);
@@ -74,23 +81,61 @@ ui::gtk::DrawingChildEvents EventsFor(Video* video) {
     ui::gtk::DrawingChildEvents events;
     events.window = [video](unsigned long xid) {
         video->output->SetHost(static_cast<uint32_t>(xid));
-        if (xid != 0) {
+        if (xid != 0 && video->frames != nullptr) {
             video->frames->Refresh();
         }
     };
     events.resized = [video](int width, int height) {
         video->output->SetSize(width, height);
-        video->frames->SetRect(RECT{0, 0, width, height});
+        video->size = RECT{0, 0, width, height};
+        if (video->frames != nullptr) {
+            video->frames->SetRect(video->size);
+        }
     };
-    events.shown = [video](bool mapped) { video->frames->SetShown(mapped); };
+    events.shown = [video](bool mapped) {
+        video->mapped = mapped;
+        if (video->frames != nullptr) {
+            video->frames->SetShown(mapped);
+        }
+    };
     return events;
 }
 
-// UI thread: makes the owner's video window and starts showing the frames.
+// UI thread: the kept video of the owner shows a new graph's frames.
+void Reattach(Video& video, std::shared_ptr<CVideoFrameStore> frames, bool visible) {
+    if (video.frames != nullptr) {
+        video.frames->SetOutput(nullptr);
+    }
+    video.frames = std::move(frames);
+    video.visible = visible;
+    video.frames->SetRect(video.size);
+    video.frames->SetShown(video.mapped);
+    video.frames->SetOutput(video.output);
+    ui::gtk::SetDrawingChildHidden(video.child, !visible);
+}
+
+// UI thread: the owner's graph goes; its window is hidden and kept for the next.
+void Park(Video& video) {
+    ui::gtk::SetDrawingChildHidden(video.child, true);
+    video.frames->SetOutput(nullptr);
+    video.frames = nullptr;
+}
+
+// UI thread: makes the owner's video window, or takes the one kept, and
+// starts showing the frames.
 void Attach(BridgeState& state, HWND owner, std::shared_ptr<CVideoFrameStore> frames, bool visible) {
-    state.videos.erase(owner);
     if (!IsWindow(owner)) {
+        state.videos.erase(owner);
         return;
+    }
+    if (auto kept = state.videos.find(owner); kept != state.videos.end()) {
+        // A window the layer let go of (its owner was destroyed and the
+        // handle came back) is not taken again.
+        if (gtk_widget_get_parent(kept->second->child) != nullptr) {
+            Reattach(*kept->second, std::move(frames), visible);
+            return;
+        }
+        state.videos.erase(kept);
     }
     const std::string display = ui::gtk::DisplayName();
     if (display.empty()) {
@@ -146,7 +191,7 @@ public:
         Post([owner, frames](BridgeState& state) {
             auto it = state.videos.find(owner);
             if (it != state.videos.end() && it->second->frames.get() == frames) {
-                state.videos.erase(it);
+                Park(*it->second);
             }
         });
     }
@@ -154,7 +199,7 @@ public:
     void ShowVideo(HWND owner, bool visible) override {
         Post([owner, visible](BridgeState& state) {
             auto it = state.videos.find(owner);
-            if (it != state.videos.end()) {
+            if (it != state.videos.end() && it->second->frames != nullptr) {
                 it->second->visible = visible;
                 ui::gtk::SetDrawingChildHidden(it->second->child, !visible);
             }

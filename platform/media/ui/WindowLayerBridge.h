@@ -4,8 +4,10 @@ namespace ostrel::media {
 
 // Connects the media graph to the window layer (platform/ui): notices become
 // PostMessage, and the video of each graph is shown in a native X child
-// window of its own that the window layer places over the owner's client area
-// and moves, sizes, shows and hides with it (gtk backend). The graph's
+// window that the window layer places over the owner's client area and moves,
+// sizes, shows and hides with it (gtk backend). The window, and its display
+// connection, stay from one graph of the owner to the next, hidden while no
+// graph shows there. The graph's
 // streaming thread converts each frame straight into a shared-memory image
 // and puts it into that window through a display connection of the video's
 // own (CXcbVideoOutput); the UI thread never copies a frame and the top-level

@@ -69,9 +69,18 @@ uint32_t CScreenReader::Pixel(HWND top, int x, int y) const {
 
 int CScreenReader::NativeChildren(HWND top) const {
     auto* display = static_cast<Display*>(m_display);
-    const Window window = XidOf(top);
-    if (display == nullptr || window == 0) {
+    if (display == nullptr || XidOf(top) == 0) {
         return -1;
+    }
+    return static_cast<int>(NativeChildIds(top).size());
+}
+
+std::vector<unsigned long> CScreenReader::NativeChildIds(HWND top) const {
+    auto* display = static_cast<Display*>(m_display);
+    const Window window = XidOf(top);
+    std::vector<unsigned long> ids;
+    if (display == nullptr || window == 0) {
+        return ids;
     }
     Window root = 0;
     Window parent = 0;
@@ -79,9 +88,10 @@ int CScreenReader::NativeChildren(HWND top) const {
     unsigned int count = 0;
     XQueryTree(display, window, &root, &parent, &children, &count);
     if (children != nullptr) {
+        ids.assign(children, children + count);
         XFree(children);
     }
-    return static_cast<int>(count);
+    return ids;
 }
 
 uint32_t CScreenReader::Cover(HWND top, int width, int height) const {

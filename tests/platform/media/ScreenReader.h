@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <vector>
 
 #include "platform/ui/WinTypes.h"
 
@@ -30,6 +31,8 @@ public:
     uint32_t Pixel(HWND top, int x, int y) const;
     // How many X windows there are inside the top-level window's own.
     int NativeChildren(HWND top) const;
+    // Those windows' ids, bottom first.
+    std::vector<unsigned long> NativeChildIds(HWND top) const;
     // A white window of another client over the whole top-level window
     // (its pixels lost underneath), and its going away again.
     uint32_t Cover(HWND top, int width, int height) const;

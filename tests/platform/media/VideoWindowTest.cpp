@@ -10,6 +10,7 @@
 #include <memory>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "platform/media/GstFilterGraph.h"
 #include "platform/media/WindowBridge.h"
@@ -150,12 +151,25 @@ TEST_F(VideoWindowTest, ThePausedPictureFollowsItsPanelAndGoesWithItsGraph) {
     ASSERT_EQ(S_OK, m_graph->put_Visible(OATRUE));
     EXPECT_TRUE(RunLoopUntil([&] { return BarsAt(120, 80, 210, 150); })) << Describe(120, 80, 210, 150);
 
-    // The graph goes: its window goes with it and the panel shows its own colour.
+    // The graph goes: the panel shows its own colour.
     ASSERT_EQ(m_hostChildren + 1, m_screen.NativeChildren(m_host)) << "one native window more: the video's";
     m_graph->Shutdown();
-    EXPECT_TRUE(RunLoopUntil([&] {
-        return m_screen.NativeChildren(m_host) == m_hostChildren && Near(Pixel(130, 100), kPanelColour);
-    })) << std::hex << Pixel(130, 100);
+    EXPECT_TRUE(RunLoopUntil([&] { return Near(Pixel(130, 100), kPanelColour); })) << std::hex << Pixel(130, 100);
+}
+
+// The next graph of the panel shows in the window the last one left (hidden
+// in between), not in a new one.
+TEST_F(VideoWindowTest, TheNextGraphShowsInTheWindowTheLastOneLeft) {
+    OpenBars();
+    ASSERT_TRUE(RunLoopUntil([&] { return BarsAt(20, 20, 320, 240); })) << Describe(20, 20, 320, 240);
+    const std::vector<unsigned long> withVideo = m_screen.NativeChildIds(m_host);
+    ASSERT_EQ(static_cast<size_t>(m_hostChildren + 1), withVideo.size());
+    m_graph->Shutdown();
+    ASSERT_TRUE(RunLoopUntil([&] { return Near(Pixel(40, 40), kPanelColour); })) << std::hex << Pixel(40, 40);
+
+    OpenBars();
+    EXPECT_TRUE(RunLoopUntil([&] { return BarsAt(20, 20, 320, 240); })) << Describe(20, 20, 320, 240);
+    EXPECT_EQ(withVideo, m_screen.NativeChildIds(m_host));
 }
 
 // Pixels the X server lost (another client's window covered the video) come
