@@ -4,7 +4,6 @@
 #include <cmath>
 
 #include "platform/ui/core/CPaintDC.h"
-#include "skin/MemDC.h"
 
 namespace {
 
@@ -79,46 +78,74 @@ void CStaticFader::OnTimer(UINT_PTR nIDEvent) {
 
 BOOL CStaticFader::OnEraseBkgnd(CDC* pDC) { return CStatic::OnEraseBkgnd(pDC); }
 
+CStaticFader::Look CStaticFader::CurrentLook() const {
+    Look look;
+    look.text = m_strText;
+    look.heading = m_strHeading;
+    look.background = m_crBackground;
+    look.client = m_rcClient;
+    if (!m_strHeading.empty()) look.headingColour = FadeColor(m_crHeading);
+    if (m_bShadow && !m_strText.empty()) {
+        auto darker = [](BYTE c) { return static_cast<BYTE>(std::max(c - kShadowDarkening, 0)); };
+        look.shadowColour = FadeColor(RGB(darker(GetRValue(m_crBackground)), darker(GetGValue(m_crBackground)),
+                                          darker(GetBValue(m_crBackground))));
+    }
+    return look;
+}
+
 void CStaticFader::OnPaint() {
     CPaintDC dc(this);
     GetClientRect(&m_rcClient);
-    CMemDC_ memDC(&dc, &m_rcClient, FALSE);
-    memDC.SetBkMode(TRANSPARENT);
-    if (m_strText.empty() && m_strHeading.empty()) return;
-    const CRect& rc = m_rcClient;
-    if (!m_strHeading.empty()) {
-        // The column at x = 49 between the two boxes is left unfilled.
-        FillBox(&memDC, rc.left, rc.top, rc.left + kHeadingWidth - 1, rc.bottom, m_crBackground, m_b3DBorder);
-        FillBox(&memDC, rc.left + kHeadingWidth, rc.top, rc.right - kHeadingWidth, rc.bottom, m_crBackground,
-                m_b3DBorder);
-    } else {
-        FillBox(&memDC, rc.left, rc.top, rc.right, rc.bottom, m_crBackground, m_b3DBorder);
+    const Look look = CurrentLook();
+    if (!m_bKept || !(look == m_keptLook)) {
+        if (!m_bKept || look.client.Size() != m_keptLook.client.Size()) {
+            if (m_keptDC.GetSafeHdc() == nullptr) m_keptDC.CreateCompatibleDC(&dc);
+            if (m_pKeptOldBitmap != nullptr) m_keptDC.SelectObject(m_pKeptOldBitmap);
+            m_keptBitmap.DeleteObject();
+            m_keptBitmap.CreateCompatibleBitmap(&dc, look.client.Width(), look.client.Height());
+            m_pKeptOldBitmap = m_keptDC.SelectObject(&m_keptBitmap);
+        }
+        m_keptDC.SetWindowOrg(m_rcClient.left, m_rcClient.top);
+        DrawPicture(&m_keptDC, look);
+        m_keptLook = look;
+        m_bKept = true;
     }
-    DrawTexts(&memDC);
+    dc.BitBlt(m_rcClient.left, m_rcClient.top, m_rcClient.Width(), m_rcClient.Height(), &m_keptDC, m_rcClient.left,
+              m_rcClient.top, SRCCOPY);
 }
 
-void CStaticFader::DrawTexts(CDC* pDC) {
-    if (!m_strHeading.empty()) {
-        CRect heading = m_rcClient;
-        heading.right = kHeadingWidth;
-        pDC->SetTextColor(FadeColor(m_crHeading));
-        pDC->DrawText(m_strHeading, &heading, DT_CENTER | kAlwaysFormat);
+void CStaticFader::DrawPicture(CDC* pDC, const Look& look) {
+    const CRect& rc = look.client;
+    // A label with neither text nor heading is black, as a fresh buffer is.
+    pDC->FillSolidRect(rc.left, rc.top, rc.Width(), rc.Height(), RGB(0, 0, 0));
+    pDC->SetBkMode(TRANSPARENT);
+    if (look.text.empty() && look.heading.empty()) return;
+    if (!look.heading.empty()) {
+        // The column at x = 49 between the two boxes is left unfilled.
+        FillBox(pDC, rc.left, rc.top, rc.left + kHeadingWidth - 1, rc.bottom, look.background, m_b3DBorder);
+        FillBox(pDC, rc.left + kHeadingWidth, rc.top, rc.right - kHeadingWidth, rc.bottom, look.background,
+                m_b3DBorder);
+    } else {
+        FillBox(pDC, rc.left, rc.top, rc.right, rc.bottom, look.background, m_b3DBorder);
     }
-    if (m_strText.empty()) return;
-    CRect text = m_rcClient;
+    if (!look.heading.empty()) {
+        CRect heading = rc;
+        heading.right = kHeadingWidth;
+        pDC->SetTextColor(look.headingColour);
+        pDC->DrawText(look.heading, &heading, DT_CENTER | kAlwaysFormat);
+    }
+    if (look.text.empty()) return;
+    CRect text = rc;
     text.right -= 1;
-    if (!m_strHeading.empty()) text.left += kHeadingWidth;
+    if (!look.heading.empty()) text.left += kHeadingWidth;
     const UINT format = m_nFormat | kAlwaysFormat;
     if (m_bShadow) {
-        auto darker = [](BYTE c) { return static_cast<BYTE>(std::max(c - kShadowDarkening, 0)); };
-        const COLORREF shadow =
-            RGB(darker(GetRValue(m_crBackground)), darker(GetGValue(m_crBackground)), darker(GetBValue(m_crBackground)));
         CRect shadowRect = text;
         shadowRect.left += kShadowOffset;
         shadowRect.top += kShadowOffset;
-        pDC->SetTextColor(FadeColor(shadow));
-        pDC->DrawText(m_strText, &shadowRect, format);
+        pDC->SetTextColor(look.shadowColour);
+        pDC->DrawText(look.text, &shadowRect, format);
     }
     pDC->SetTextColor(kTextColour);
-    pDC->DrawText(m_strText, &text, format);
+    pDC->DrawText(look.text, &text, format);
 }

@@ -4,15 +4,19 @@
 // buffered, with an optional heading in a 50-pixel box at its left. The
 // heading, and an optional shadow of the text, fade in from the background
 // colour over half a second after each new text; every new text repaints the
-// label every 10 ms for a little over a second. Texts are UTF-8.
+// label every 10 ms for a little over a second. Texts are UTF-8. The label
+// keeps its last picture: a repaint that would draw the same (every repaint
+// once the fade has ended, and all of them without heading and shadow)
+// copies it instead of drawing the text again.
 // UI thread only.
 
 #include <string>
 
 #include "platform/ui/controls/AfxCtrls.h"
+#include "platform/ui/gdi/CDC.h"
+#include "platform/ui/gdi/CGdiObject.h"
 #include "platform/ui/gdi/Gdi.h"
 
-class CDC;
 
 class CStaticFader : public CStatic {
 public:
@@ -35,7 +39,6 @@ protected:
     void OnTimer(UINT_PTR nIDEvent);
     void OnPaint();
     BOOL OnEraseBkgnd(CDC* pDC);
-    void DrawTexts(CDC* pDC);
 
     UINT m_nFormat = DT_CENTER;  // DT_VCENTER, DT_SINGLELINE and DT_NOPREFIX are always added
     UINT m_nSteps = 50;          // fade steps of 10 ms
@@ -51,5 +54,27 @@ protected:
     DECLARE_MESSAGE_MAP()
 
 private:
+    // What a paint shows: equal looks paint equal pixels.
+    struct Look {
+        std::string text;
+        std::string heading;
+        COLORREF background = 0;
+        COLORREF headingColour = 0;
+        COLORREF shadowColour = 0;
+        CRect client;
+        bool operator==(const Look&) const = default;
+    };
+
     void Start();
+    Look CurrentLook() const;
+    // Draws the look into the kept picture.
+    void DrawPicture(CDC* pDC, const Look& look);
+
+    // The last picture painted and its look. The bitmap is declared first so
+    // that the DC holding it goes before it.
+    CBitmap m_keptBitmap;
+    CDC m_keptDC;
+    CBitmap* m_pKeptOldBitmap = nullptr;
+    Look m_keptLook;
+    bool m_bKept = false;
 };

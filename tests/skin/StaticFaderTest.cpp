@@ -5,6 +5,7 @@
 
 #include <cstdint>
 
+#include "platform/ui/gdi/TextLayouts.h"
 #include "skin/StaticFader.h"
 #include "tests/platform/ui/core/UiTestSupport.h"
 
@@ -161,6 +162,32 @@ TEST_F(StaticFaderTest, WithBothTextsEmptyTheFreshBufferIsShown) {
     headless->RunFor(10);
     EXPECT_EQ(At(0, 0), 0u);
     EXPECT_EQ(At(kLabelW - 1, kLabelH - 1), 0u);
+}
+
+// A repaint that shows what the last one showed copies the kept picture
+// instead of drawing the text again; a fading heading is drawn at each step.
+TEST_F(StaticFaderTest, ARepaintOfTheSameLookDrawsNoTextAndAFadeDrawsEachStep) {
+    const auto textsDrawn = [] {
+        const auto counts = ostrel::ui::gdi::GetTextLayoutCounts();
+        return counts.made + counts.reused;
+    };
+    label.Display("00:00:01", "");
+    headless->RunFor(10);
+    const uint64_t drawn = textsDrawn();
+    headless->RunFor(500);
+    EXPECT_EQ(label.paints, 51);
+    EXPECT_EQ(textsDrawn(), drawn);
+    EXPECT_FALSE(WhiteColumns().empty()) << "the kept picture holds the text";
+
+    label.Display("", "GPS");
+    headless->RunFor(250);
+    EXPECT_GT(textsDrawn(), drawn + 10) << "the heading drawn again at the steps that change its colour";
+    const uint32_t now = Rgb(label.FadeColor(kHeading));
+    ASSERT_NE(now, Rgb(kGrey));
+    bool inkOfNow = false;
+    for (int x = 0; x < 49; ++x)
+        for (int y = 0; y < kLabelH; ++y) inkOfNow = inkOfNow || At(x, y) == now;
+    EXPECT_TRUE(inkOfNow) << "the heading shows in the colour the fade has reached";
 }
 
 }  // namespace
