@@ -7,7 +7,8 @@
 // first and watches the video panel through the X server: the time from the
 // click to the first frame (a frame of the clip is told from the bare panel
 // by the saturated colour of its first bar); the CPU of the player, its web
-// processes and the X server while the first clip plays; every change of the
+// processes and the X server while the first clip plays (and of the player's
+// UI thread alone, which draws the window); every change of the
 // picture, whose longest pause around the end of the first clip is the gap
 // that auto-advance leaves; then, in the second clip, the time from a click
 // on a 5.5-second jump to the first frame from the new place, playing (the clip's
@@ -89,10 +90,12 @@ size_t CountOf(const std::string& text, const std::string& part) {
     return count;
 }
 
-// The fields of /proc/<pid>/stat after the process's name, the first being
-// its state (field 3); empty when the process is gone.
-std::vector<std::string> StatFields(pid_t pid) {
-    const std::string stat = ReadFile("/proc/" + std::to_string(pid) + "/stat");
+// The fields of /proc/<pid>/stat (of its thread `thread` when one is given)
+// after the name, the first being the state (field 3); empty when the process
+// is gone.
+std::vector<std::string> StatFields(pid_t pid, pid_t thread = 0) {
+    const std::string stat = ReadFile("/proc/" + std::to_string(pid) +
+                                      (thread > 0 ? "/task/" + std::to_string(thread) : std::string()) + "/stat");
     const size_t close = stat.rfind(')');
     if (close == std::string::npos)
         return {};
@@ -112,6 +115,12 @@ long long StatField(const std::vector<std::string>& fields, size_t number) {
 // utime + stime of one process, in clock ticks; 0 when it is gone.
 long long CpuTicks(pid_t pid) {
     const std::vector<std::string> fields = StatFields(pid);
+    return StatField(fields, 14) + StatField(fields, 15);
+}
+
+// The same of a process's main thread alone (the player's UI thread).
+long long MainThreadCpuTicks(pid_t pid) {
+    const std::vector<std::string> fields = StatFields(pid, pid);
     return StatField(fields, 14) + StatField(fields, 15);
 }
 
@@ -140,6 +149,7 @@ std::vector<pid_t> Descendants(pid_t root) {
 // CPU seconds of the player, its web processes and the X server at one moment.
 struct CpuSample {
     double player = 0;
+    double ui = 0;  // of which the player's UI thread
     double web = 0;
     double x = 0;
     Clock::time_point when;
@@ -150,6 +160,7 @@ CpuSample SampleCpu(pid_t player, pid_t xserver) {
     CpuSample s;
     s.when = Clock::now();
     s.player = CpuTicks(player) / hz;
+    s.ui = MainThreadCpuTicks(player) / hz;
     for (const pid_t child : Descendants(player))
         s.web += CpuTicks(child) / hz;
     s.x = CpuTicks(xserver) / hz;
@@ -383,6 +394,7 @@ int main(int argc, char** argv) {
     const double played = std::chrono::duration<double>(firstEnd.when - playStart.when).count();
     std::printf("first_clip_wall_s %.2f\n", played);
     std::printf("first_clip_player_cpu_s %.2f\n", firstEnd.player - playStart.player);
+    std::printf("first_clip_ui_thread_cpu_s %.3f\n", firstEnd.ui - playStart.ui);
     std::printf("first_clip_web_cpu_s %.2f\n", firstEnd.web - playStart.web);
     std::printf("first_clip_x_cpu_s %.2f\n", firstEnd.x - playStart.x);
     // The longest pause of the picture around the end, and the usual one

@@ -115,6 +115,8 @@ whole=$(paste <(field first_clip_player_cpu_s) <(field first_clip_web_cpu_s) <(f
   awk '{ printf "%.2f\n", $1 + $2 + $3 }' | median)
 noweb=$(paste <(field first_clip_player_cpu_s) <(field first_clip_x_cpu_s) | awk '{ printf "%.2f\n", $1 + $2 }' | median)
 web=$(field first_clip_web_cpu_s | median)
+ui=$(field first_clip_ui_thread_cpu_s | median)
+xonly=$(field first_clip_x_cpu_s | median)
 ratio() { awk -v a="$1" -v b="$2" 'BEGIN { if (b > 0) printf "%.2f", a / b; else print "-" }'; }
 verdict() { awk -v v="$1" -v g="$2" 'BEGIN { if (v == "-") print "-"; else if (v + 0 <= g + 0) print "met"; else print "missed" }'; }
 
@@ -149,15 +151,19 @@ row "decoding alone (gst-launch playbin, fake sinks), CPU-s" "$dec" "" ""
 row "player + web process + X server playing, CPU-s" "$whole ($(ratio "$whole" "$dec") x)" "<= 1.3 x" \
   "$(verdict "$(ratio "$whole" "$dec")" 1.3)"
 row "  of which player + X server" "$noweb ($(ratio "$noweb" "$dec") x)" "" ""
-row "  of which the map page (web processes)" "$web ($(ratio "$web" "$dec") x)" "<= 0.2 x" \
-  "$(verdict "$(ratio "$web" "$dec")" 0.2)"
+row "  of which the map page (web processes)" "$web ($(ratio "$web" "$dec") x)" "<= 0.05 x" \
+  "$(verdict "$(ratio "$web" "$dec")" 0.05)"
 row "the video path alone (engine into a window) + X server, CPU-s" "$vid ($(ratio "$vid" "$dec") x)" "" ""
-row "open -> first frame, first after start, ms (median / worst)" "$open_med / $open_worst" "150" \
+win=$(awk -v a="$noweb" -v b="$vid" 'BEGIN { printf "%.2f", a - b }')
+row "the window's own share (player + X beyond the video path)" "$win ($(ratio "$win" "$dec") x)" "<= 0.05 x" \
+  "$(verdict "$(ratio "$win" "$dec")" 0.05)"
+row "  the player's UI thread, CPU-s (X server)" "$ui ($xonly)" "" ""
+row "open -> first frame, first after start, ms (median / worst)" "$open_med / $open_worst" "<= 150" \
   "$(verdict "$open_med" 150)"
 row "  of which double-click -> the clip's file opened, ms" "$to_file" "" ""
 row "  of which double-click -> the window's playing notice, ms" "$to_state" "" ""
-row "open -> first frame, a later open, ms (median / worst)" "$warm_med / $warm_worst" "150" \
-  "$(verdict "$warm_med" 150)"
+row "open -> first frame, a later open, ms (median / worst)" "$warm_med / $warm_worst" "<= 100" \
+  "$(verdict "$warm_med" 100)"
 row "key-frame seek (5.5 s jump, playing), ms (median / worst)" "$seek_med / $seek_worst" "100" \
   "$(verdict "$seek_med" 100)"
 [ "$seek_missed" -eq 0 ] || row "  of $seeks, no frame from the new place within 10 s" "$seek_missed" "" ""
