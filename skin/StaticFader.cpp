@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "platform/ui/core/CPaintDC.h"
+#include "skin/FadeTicker.h"
 
 namespace {
 
@@ -31,10 +32,15 @@ BEGIN_MESSAGE_MAP(CStaticFader, CStatic)
     ON_WM_ERASEBKGND()
 END_MESSAGE_MAP()
 
+CStaticFader::~CStaticFader() {
+    if (m_hWnd != nullptr) ostrel::skin::LeaveFadeTicker(m_hWnd);
+}
+
 void CStaticFader::Start() {
     m_nSteps = kFadeSteps;
     m_dwFadeStart = GetTickCount();
-    SetTimer(kFadeTimerId, kFadeTickMs, nullptr);
+    // The ticks come from the beat all fading labels share.
+    if (m_hWnd != nullptr) ostrel::skin::JoinFadeTicker(m_hWnd, kFadeTimerId, kFadeTickMs);
 }
 
 void CStaticFader::Display(const std::string& strText, const std::string& strHeading) {
@@ -71,7 +77,7 @@ COLORREF CStaticFader::FadeColor(COLORREF crTarget) const {
 
 void CStaticFader::OnTimer(UINT_PTR nIDEvent) {
     // The tick that finds more than a second gone repaints once more, then no more come.
-    if (GetTickCount() - m_dwFadeStart > kRepaintForMs) KillTimer(kFadeTimerId);
+    if (GetTickCount() - m_dwFadeStart > kRepaintForMs) ostrel::skin::LeaveFadeTicker(m_hWnd);
     InvalidateRect(nullptr, TRUE);
     CStatic::OnTimer(nIDEvent);
 }

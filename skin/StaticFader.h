@@ -4,10 +4,11 @@
 // buffered, with an optional heading in a 50-pixel box at its left. The
 // heading, and an optional shadow of the text, fade in from the background
 // colour over half a second after each new text; every new text repaints the
-// label every 10 ms for a little over a second. Texts are UTF-8. The label
-// keeps its last picture: a repaint that would draw the same (every repaint
-// once the fade has ended, and all of them without heading and shadow)
-// copies it instead of drawing the text again.
+// label every 10 ms for a little over a second, on a beat all fading labels
+// share (skin/FadeTicker). Texts are UTF-8. The label keeps its last picture:
+// a repaint that would draw the same (every repaint once the fade has ended,
+// and all of them without heading and shadow) copies it instead of drawing
+// the text again.
 // UI thread only.
 
 #include <string>
@@ -21,7 +22,7 @@
 class CStaticFader : public CStatic {
 public:
     CStaticFader() = default;
-    ~CStaticFader() override = default;
+    ~CStaticFader() override;
 
     // A new text and heading; the first repaint comes with the first tick.
     void Display(const std::string& strText, const std::string& strHeading);

@@ -190,4 +190,30 @@ TEST_F(StaticFaderTest, ARepaintOfTheSameLookDrawsNoTextAndAFadeDrawsEachStep) {
     EXPECT_TRUE(inkOfNow) << "the heading shows in the colour the fade has reached";
 }
 
+// Labels given texts at different moments tick on one beat: a wake-up of the
+// UI thread reaches them all, and each still gets its second of repaints.
+TEST_F(StaticFaderTest, LabelsStartedAtDifferentMomentsTickTogether) {
+    constexpr int kOtherId = kLabelId + 1;
+    CreateWindowEx(0, WC_STATIC, "", WS_CHILD | WS_VISIBLE | SS_LEFTNOWORDWRAP, kAt.x, kAt.y + 40, kLabelW, kLabelH,
+                   top, reinterpret_cast<HMENU>(static_cast<UINT_PTR>(kOtherId)), nullptr, nullptr);
+    ProbeFader other;
+    ASSERT_TRUE(other.SubclassDlgItem(kOtherId, CWnd::FromHandle(top)));
+    Pump();
+    other.ticks = other.paints = 0;
+
+    label.Display("00:00:01", "");
+    headless->RunFor(3);
+    other.Display("42", "");
+    headless->RunFor(7);
+    EXPECT_EQ(label.ticks, 1);
+    EXPECT_EQ(other.ticks, 1) << "its first tick comes with the other's, not 10 ms after its text";
+    headless->RunFor(1000);
+    EXPECT_EQ(label.ticks, 101);
+    EXPECT_EQ(other.ticks, 101) << "the tick past its second, 1007 ms after its text, was its last";
+    EXPECT_EQ(other.paints, 101);
+    headless->RunFor(500);
+    EXPECT_EQ(label.ticks, 101);
+    EXPECT_EQ(other.ticks, 101);
+}
+
 }  // namespace
