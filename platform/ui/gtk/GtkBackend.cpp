@@ -511,6 +511,29 @@ gboolean GtkBackend::OnDispatch(GSource* source, GSourceFunc, gpointer) {
     return G_SOURCE_CONTINUE;
 }
 
+namespace {
+
+// The area GTK asks to draw, as a region; null when its clip is no set of rectangles.
+cairo_region_t* ClipRegion(cairo_t* cr) {
+    cairo_rectangle_list_t* list = cairo_copy_clip_rectangle_list(cr);
+    cairo_region_t* region = nullptr;
+    if (list->status == CAIRO_STATUS_SUCCESS) {
+        region = cairo_region_create();
+        for (int i = 0; i < list->num_rectangles; ++i) {
+            const cairo_rectangle_t& r = list->rectangles[i];
+            const int left = static_cast<int>(std::floor(r.x));
+            const int top = static_cast<int>(std::floor(r.y));
+            const cairo_rectangle_int_t box{left, top, static_cast<int>(std::ceil(r.x + r.width)) - left,
+                                            static_cast<int>(std::ceil(r.y + r.height)) - top};
+            cairo_region_union_rectangle(region, &box);
+        }
+    }
+    cairo_rectangle_list_destroy(list);
+    return region;
+}
+
+}  // namespace
+
 gboolean GtkBackend::OnDraw(GtkWidget*, cairo_t* cr, gpointer data) {
     auto* t = static_cast<Top*>(data);
     cairo_surface_t* surface = nullptr;
@@ -521,7 +544,33 @@ gboolean GtkBackend::OnDraw(GtkWidget*, cairo_t* cr, gpointer data) {
     } else {
         cairo_set_source_rgb(cr, 0, 0, 0);
     }
-    cairo_paint(cr);
+    cairo_region_t* region = ClipRegion(cr);
+    if (!region) {
+        cairo_paint(cr);
+        return TRUE;
+    }
+    // Only what shows: the native children (the video, the map's view) cover
+    // their parts. Each rectangle is drawn on its own, so that only its
+    // pixels travel to the X server, not the box around all of them (two
+    // labels at both ends of the window made a box of half the window).
+    GList* children = gtk_container_get_children(GTK_CONTAINER(t->fixed));
+    for (GList* c = children; c != nullptr; c = c->next) {
+        GtkWidget* child = GTK_WIDGET(c->data);
+        if (child == t->area || !gtk_widget_get_mapped(child)) continue;
+        GtkAllocation a;
+        gtk_widget_get_allocation(child, &a);
+        const cairo_rectangle_int_t covered{a.x, a.y, a.width, a.height};
+        cairo_region_subtract_rectangle(region, &covered);
+    }
+    g_list_free(children);
+    const int n = cairo_region_num_rectangles(region);
+    for (int i = 0; i < n; ++i) {
+        cairo_rectangle_int_t r;
+        cairo_region_get_rectangle(region, i, &r);
+        cairo_rectangle(cr, r.x, r.y, r.width, r.height);
+        cairo_fill(cr);
+    }
+    cairo_region_destroy(region);
     return TRUE;
 }
 
