@@ -16,9 +16,10 @@
 # Prints one table with medians of the rounds and the machine's load.
 #   bench/run-player-bench.sh [build dir (build/plain)] [rounds (3)]
 # A folder with copies of the four programs and no build files (app/ostrel
-# with app/html and app/assets beside it, bench/player_bench,
-# bench/media_window_bench, bench/recording_scan_bench) is run as it is, so
-# that a build from before a change can be measured beside one from after it.
+# with app/html, app/assets and the web engine module beside it,
+# bench/player_bench, bench/media_window_bench, bench/recording_scan_bench) is
+# run as it is, so that a build from before a change can be measured beside one
+# from after it.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${1:-$root/build/plain}
