@@ -21,15 +21,6 @@ protected:
         window.graph = std::make_shared<FakeGraph>();
         window.graph->duration = 37250000000;  // 3725 s
     }
-    // As an open from the list leaves the window: the row selected and
-    // remembered, the engine reporting it playing.
-    void Opened(int row) {
-        window.selected = row;
-        player.State().m_playing = {row, player.State().m_vecRecordings[row].strPath};
-        player.State().m_bIsVideo = IsPhotoPath(player.State().m_vecRecordings[row].strPath) ? 0 : 1;
-        window.state = STATE_PLAYING;
-    }
-    void Update() { player.Handlers().UpdatePlaybackInfo(); }
 };
 
 // One column of the window's look after an update.

@@ -29,13 +29,6 @@ protected:
         window.graph->duration = 300000000;  // 30 s
         window.graph->position = 100000000;  // 10 s
     }
-    void Opened(int row) {
-        window.selected = row;
-        player.State().m_playing = {row, player.State().m_vecRecordings[row].strPath};
-        player.State().m_bIsVideo = IsPhotoPath(player.State().m_vecRecordings[row].strPath) ? 0 : 1;
-        window.state = STATE_PLAYING;
-    }
-    void Update() { player.Handlers().UpdatePlaybackInfo(); }
     int Count(const char* call) const { return static_cast<int>(std::count(window.calls.begin(), window.calls.end(), call)); }
 };
 

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "app/RecordingNames.h"
 #include "engine/DebugLog.h"
 #include "tests/app/FakePlaybackWindow.h"
 #include "tests/engine/TempDir.h"
@@ -54,6 +55,15 @@ protected:
         std::ofstream(Path(stem + ".log"), std::ios::binary) << kRmcSentence;
         std::ofstream(Path(stem + ".index"), std::ios::binary);
     }
+    // As an open from the list leaves the window: the row selected and
+    // remembered, the engine reporting it playing.
+    void Opened(int row) {
+        window.selected = row;
+        player.State().m_playing = {row, player.State().m_vecRecordings[row].strPath};
+        player.State().m_bIsVideo = IsPhotoPath(player.State().m_vecRecordings[row].strPath) ? 0 : 1;
+        window.state = STATE_PLAYING;
+    }
+    void Update() { player.Handlers().UpdatePlaybackInfo(); }
     // A new log run for this part of a case.
     static void RestartLog() {
         Porting_ResetLogForTesting();
