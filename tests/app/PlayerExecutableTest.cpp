@@ -1,5 +1,5 @@
 // The real `ostrel` on the test's X display (Xvfb): it paints its skin where
-// the layout puts it, closes on its close button within two seconds with
+// the layout puts it, closes on its close button within a few seconds with
 // exit code 0, keeps to one instance per user, and a crashed instance leaves
 // nothing that blocks the next start. Skips without a display.
 //
@@ -12,7 +12,7 @@ namespace {
 
 using namespace ostrel::app::test::display;
 
-TEST_F(PlayerExecutableTest, PaintsItsSkinAndEndsWithinTwoSecondsOfTheCloseButton) {
+TEST_F(PlayerExecutableTest, PaintsItsSkinAndEndsWithinAFewSecondsOfTheCloseButton) {
     PlayerProcess player(OSTREL_EXECUTABLE, m_home);
     ASSERT_TRUE(player.Started());
     ASSERT_TRUE(WaitUntil([&] { return SkinShows(); })) << "the skin never showed";

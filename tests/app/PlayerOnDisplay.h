@@ -40,7 +40,10 @@ namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
 
 constexpr auto kWatchdog = std::chrono::seconds(30);
-constexpr auto kCloseLimit = std::chrono::seconds(2);
+// A hang guard, not a speed goal: the plain player ends in well under a
+// second, but the sanitized one's exit includes LeakSanitizer's scan of its
+// whole heap, which took 2.5 s on a loaded CI machine.
+constexpr auto kCloseLimit = std::chrono::seconds(5);
 constexpr int kPollMs = 100;
 
 struct Rgb {
