@@ -20,6 +20,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "platform/media/BilinearPlaneScaler.h"
 #include "platform/media/VideoOutput.h"
 
 namespace ostrel::media {
@@ -50,6 +51,8 @@ private:
 
     // The fast path's scaled planes (I420 at the output size).
     std::vector<uint8_t> m_scaled;
+    CBilinearPlaneScaler m_lumaScaler;
+    CBilinearPlaneScaler m_chromaScaler;
     // BGRx at the output size, for formats without a conversion of their own.
     std::vector<uint8_t> m_bgrx;
 
