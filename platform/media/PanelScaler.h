@@ -3,8 +3,9 @@
 // Scales and converts decoded frames to the panel's size and to the pixels of
 // its window: BGRx, RGB565 or x2r10g10b10.
 //
-// I420 and NV12 frames (what the recorders' H.264 and H.265 decode to) take
-// libyuv's bilinear scale in YUV and then its conversion with the stream's
+// I420 and NV12 frames (what the recorders' H.264 and H.265 decode to) are
+// scaled bilinearly in YUV (I420 by CBilinearPlaneScaler where the machine
+// runs it, otherwise by libyuv) and then converted by libyuv with the stream's
 // colour matrix (BT.709 for HD streams that say nothing, as GStreamer
 // assumes): the cheapest path that keeps the small timestamp text burnt into
 // recordings legible. Other formats and colour matrices go through
