@@ -137,10 +137,35 @@ TEST_F(ReliabilitySuite, AHundredAutoAdvancedClipsLeaveNoDescriptorBehind) {
         ASSERT_NO_FATAL_FAILURE(StopPlayback());
     };
     ASSERT_NO_FATAL_FAILURE(playFromTheTop(kFirstFew, 60s));
-    const std::vector<std::string> early = DescriptorsOf(Session());
+    // A stop still winds down for a moment (the stopped clip's graph goes,
+    // the idle picture's comes): the first count is taken once the list has
+    // stayed the same for a while, the second once it is no longer above it.
+    std::vector<std::string> early;
+    std::vector<std::string> previous;
+    auto previousAt = Now();
+    ASSERT_TRUE(Session().WaitUntil(
+        [&] {
+            if (Now() - previousAt < 300ms)
+                return false;
+            early = DescriptorsOf(Session());
+            const bool settled = early == previous;
+            previous = early;
+            previousAt = Now();
+            return settled;
+        },
+        Scaled(20s)))
+        << "the player's descriptors never settled";
     ASSERT_NO_FATAL_FAILURE(playFromTheTop(kFirstFew + kHundred, 300s));
-    const std::vector<std::string> late = DescriptorsOf(Session());
-    EXPECT_EQ(early.size(), late.size()) << "opened since the first few clips and still open:\n" << Added(early, late);
+    std::vector<std::string> late;
+    EXPECT_TRUE(Session().WaitUntil(
+        [&] {
+            late = DescriptorsOf(Session());
+            return late.size() <= early.size();
+        },
+        Scaled(10s)))
+        << early.size() << " descriptors after the first few clips, " << late.size()
+        << " after a hundred more; opened since and still open:\n"
+        << Added(early, late);
 }
 
 TEST_F(ReliabilitySuite, HostileFilesArePlayedSkippedOrRefusedWithALogLine) {
