@@ -50,12 +50,24 @@ protected:
         return std::nullopt;
     }
 
+    // The tip once it shows text and two grabs in a row agree: a tip window
+    // can be on the screen a moment before its text is drawn.
     Image HoverTip(int row) {
-        std::optional<Rect> tip;
+        Image shown;
         Session().MoveMouse(Layout().RowX(), Layout().RowY(row));
-        EXPECT_TRUE(Session().WaitUntil([&] { return (tip = TipBelow(Layout().RowY(row))).has_value(); }, Scaled(10s)))
-            << "no tooltip over row " << row;
-        return tip ? Grab(*tip) : Image{};
+        EXPECT_TRUE(Session().WaitUntil(
+            [&] {
+                const std::optional<Rect> tip = TipBelow(Layout().RowY(row));
+                if (!tip)
+                    return false;
+                Image now = Grab(*tip);
+                const bool settled = DistinctColours(now) > 2 && ChangedShare(shown, now, 0) == 0.0;
+                shown = std::move(now);
+                return settled;
+            },
+            Scaled(10s)))
+            << "no tooltip with text over row " << row;
+        return shown;
     }
 };
 
