@@ -131,23 +131,21 @@ bool CPanelScaler::ConvertWithLibyuv(const GstVideoFrame& frame, uint8_t* dest, 
         uint8_t* su = sy + lumaSize;
         uint8_t* sv = su + chromaSize;
         int scaled = -1;
-        if (planar && CBilinearPlaneScaler::Available()) {
-            const int inChromaWidth = (inWidth + 1) / 2;
-            const int inChromaHeight = (inHeight + 1) / 2;
-            const bool ok =
-                m_lumaScaler.Scale(y, yStride, inWidth, inHeight, sy, width, width, height) &&
-                m_chromaScaler.Scale(u, uStride, inChromaWidth, inChromaHeight, su, chromaWidth, chromaWidth,
-                                     chromaHeight) &&
-                m_chromaScaler.Scale(v, vStride, inChromaWidth, inChromaHeight, sv, chromaWidth, chromaWidth,
-                                     chromaHeight);
-            scaled = ok ? 0 : -1;
-            u = su;
-            v = sv;
-            uStride = chromaWidth;
-            vStride = chromaWidth;
-        } else if (planar) {
-            scaled = libyuv::I420Scale(y, yStride, u, uStride, v, vStride, inWidth, inHeight, sy, width, su,
-                                       chromaWidth, sv, chromaWidth, width, height, libyuv::kFilterBilinear);
+        if (planar) {
+            if (CBilinearPlaneScaler::Available()) {
+                const int inChromaWidth = (inWidth + 1) / 2;
+                const int inChromaHeight = (inHeight + 1) / 2;
+                const bool ok =
+                    m_lumaScaler.Scale(y, yStride, inWidth, inHeight, sy, width, width, height) &&
+                    m_chromaScaler.Scale(u, uStride, inChromaWidth, inChromaHeight, su, chromaWidth, chromaWidth,
+                                         chromaHeight) &&
+                    m_chromaScaler.Scale(v, vStride, inChromaWidth, inChromaHeight, sv, chromaWidth, chromaWidth,
+                                         chromaHeight);
+                scaled = ok ? 0 : -1;
+            } else {
+                scaled = libyuv::I420Scale(y, yStride, u, uStride, v, vStride, inWidth, inHeight, sy, width, su,
+                                           chromaWidth, sv, chromaWidth, width, height, libyuv::kFilterBilinear);
+            }
             u = su;
             v = sv;
             uStride = chromaWidth;

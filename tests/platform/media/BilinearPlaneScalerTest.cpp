@@ -19,8 +19,6 @@ struct Plane {
     int height;
     int stride;
     std::vector<uint8_t> pixels;  // exactly stride * height: ASan sees any read past it
-
-    uint8_t At(int x, int y) const { return pixels[static_cast<size_t>(y) * stride + x]; }
 };
 
 // Sharp edges, fine stripes and noise (the worst case for a scaler's
