@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cstring>
 #include <map>
+#include <utility>
 #include <vector>
 
 #include "platform/ui/core/WindowInternal.h"
@@ -61,6 +62,7 @@ void KeepAreaBeforePaint(WindowDC& rec) {
     const RECT& r = rec.clipInTop;
     if (Empty(r) || static_cast<long>(r.right - r.left) * (r.bottom - r.top) > kMaxComparedPixels) return;
     cairo_surface_flush(rec.surface);
+    rec.before.reserve(static_cast<size_t>(r.right - r.left) * static_cast<size_t>(r.bottom - r.top));
     ForEachRow(rec.surface, r, [&](const uint32_t* pixels, size_t width) {
         rec.before.insert(rec.before.end(), pixels, pixels + width);
         return true;
@@ -245,7 +247,7 @@ HDC MakeWindowDC(Window* w, bool whole, const RECT* clipClient) {
 static int ReleaseAnyDC(HDC dc) {
     auto it = DCs().find(dc);
     if (it == DCs().end()) return 0;
-    WindowDC rec = it->second;
+    const WindowDC rec = std::move(it->second);
     DCs().erase(it);
     DestroySurfaceDC(dc);
     Window* top = Get(rec.top);
