@@ -13,6 +13,7 @@
 #include "platform/ui/gtk/MenuText.h"
 
 // Xlib's macros (None, Bool, Status) must not meet the code above.
+#include <cairo-xlib.h>
 #include <gdk/gdkx.h>
 
 namespace ostrel::ui::gtk::detail {
@@ -25,6 +26,18 @@ std::string ValidUtf8(const std::string& text) {
     std::string out(fixed);
     g_free(fixed);
     return out;
+}
+
+// Fills each rectangle of `region` on its own, so that only its pixels travel
+// to the X server, not the box around all of them.
+void FillRegion(cairo_t* cr, const cairo_region_t* region) {
+    const int n = cairo_region_num_rectangles(region);
+    for (int i = 0; i < n; ++i) {
+        cairo_rectangle_int_t r;
+        cairo_region_get_rectangle(region, i, &r);
+        cairo_rectangle(cr, r.x, r.y, r.width, r.height);
+        cairo_fill(cr);
+    }
 }
 
 constexpr int kMaxItemsPerBatch = 64;
@@ -89,6 +102,7 @@ GtkBackend::~GtkBackend() {
     for (const auto& entry : m_tops) tops.push_back(entry.first);
     for (HWND h : tops) DestroyNativeWindow(h);
     if (m_powerPoll) g_source_remove(m_powerPoll);
+    if (m_presentIdle) g_source_remove(m_presentIdle);
     g_source_destroy(m_source);
     g_source_unref(m_source);
     if (m_lastInput) gdk_event_free(m_lastInput);
@@ -210,6 +224,8 @@ void GtkBackend::DestroyNativeWindow(HWND top) {
     if (t->focusCheck) g_source_remove(t->focusCheck);
     g_signal_handlers_disconnect_by_data(t->area, t);
     g_signal_handlers_disconnect_by_data(t->window, t);
+    if (t->screen) cairo_surface_destroy(t->screen);
+    if (t->unpresented) cairo_region_destroy(t->unpresented);
     gtk_widget_destroy(t->window);
     m_tops.erase(it);
 }
@@ -272,8 +288,51 @@ void GtkBackend::Present(HWND top, cairo_surface_t*, const RECT& dirty) {
     RECT r{};
     const RECT bounds{0, 0, t->width, t->height};
     if (!IntersectRect(&r, &dirty, &bounds)) return;
-    // GTK redraws the area at its next frame from whatever the surface holds then.
-    gtk_widget_queue_draw_area(t->area, r.left, r.top, r.right - r.left, r.bottom - r.top);
+    // Drawn by us once the core's work is done, as GTK would draw its frame,
+    // but rectangle by rectangle: GTK's frame buffers the box around all that
+    // changed (a label at each end of the window made a box of most of it) in
+    // a new pixmap the X server clears, fills and copies.
+    const cairo_rectangle_int_t box{r.left, r.top, r.right - r.left, r.bottom - r.top};
+    if (t->unpresented == nullptr) t->unpresented = cairo_region_create();
+    cairo_region_union_rectangle(t->unpresented, &box);
+    if (m_presentIdle == 0) m_presentIdle = g_idle_add_full(GDK_PRIORITY_REDRAW, OnPresentIdle, this, nullptr);
+}
+
+gboolean GtkBackend::OnPresentIdle(gpointer data) {
+    auto* self = static_cast<GtkBackend*>(data);
+    self->m_presentIdle = 0;
+    for (auto& [hwnd, t] : self->m_tops) self->DrawUnpresented(*t);
+    return G_SOURCE_REMOVE;
+}
+
+void GtkBackend::DrawUnpresented(Top& t) {
+    cairo_region_t* region = t.unpresented;
+    t.unpresented = nullptr;
+    if (region == nullptr) return;
+    cairo_surface_t* surface = nullptr;
+    Guarded([&] { surface = core::GetBackingSurface(t.hwnd); });
+    // A window not shown yet is drawn whole by GTK when it shows.
+    GdkWindow* native = gtk_widget_get_window(t.window);
+    const cairo_rectangle_int_t bounds{0, 0, t.width, t.height};
+    cairo_region_intersect_rectangle(region, &bounds);
+    SubtractNativeChildren(t, region);
+    if (surface != nullptr && native != nullptr && gdk_window_is_viewable(native) && !cairo_region_is_empty(region)) {
+        if (t.screen == nullptr) {
+            t.screen = cairo_xlib_surface_create(GDK_WINDOW_XDISPLAY(native), GDK_WINDOW_XID(native),
+                                                 GDK_VISUAL_XVISUAL(gdk_window_get_visual(native)), t.width,
+                                                 t.height);
+        } else {
+            cairo_xlib_surface_set_size(t.screen, t.width, t.height);
+        }
+        cairo_t* cr = cairo_create(t.screen);
+        cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
+        cairo_set_source_surface(cr, surface, 0, 0);
+        FillRegion(cr, region);
+        cairo_destroy(cr);
+        cairo_surface_flush(t.screen);
+        gdk_display_flush(gdk_window_get_display(native));
+    }
+    cairo_region_destroy(region);
 }
 
 RECT GtkBackend::GetWorkArea() {
@@ -549,29 +608,24 @@ gboolean GtkBackend::OnDraw(GtkWidget*, cairo_t* cr, gpointer data) {
         cairo_paint(cr);
         return TRUE;
     }
-    // Only what shows: the native children (the video, the map's view) cover
-    // their parts. Each rectangle is drawn on its own, so that only its
-    // pixels travel to the X server, not the box around all of them (two
-    // labels at both ends of the window made a box of half the window).
-    GList* children = gtk_container_get_children(GTK_CONTAINER(t->fixed));
+    // Only what shows: the native children (the video, the map's view) cover their parts.
+    SubtractNativeChildren(*t, region);
+    FillRegion(cr, region);
+    cairo_region_destroy(region);
+    return TRUE;
+}
+
+void GtkBackend::SubtractNativeChildren(const Top& t, cairo_region_t* region) {
+    GList* children = gtk_container_get_children(GTK_CONTAINER(t.fixed));
     for (GList* c = children; c != nullptr; c = c->next) {
         GtkWidget* child = GTK_WIDGET(c->data);
-        if (child == t->area || !gtk_widget_get_mapped(child)) continue;
+        if (child == t.area || !gtk_widget_get_mapped(child)) continue;
         GtkAllocation a;
         gtk_widget_get_allocation(child, &a);
         const cairo_rectangle_int_t covered{a.x, a.y, a.width, a.height};
         cairo_region_subtract_rectangle(region, &covered);
     }
     g_list_free(children);
-    const int n = cairo_region_num_rectangles(region);
-    for (int i = 0; i < n; ++i) {
-        cairo_rectangle_int_t r;
-        cairo_region_get_rectangle(region, i, &r);
-        cairo_rectangle(cr, r.x, r.y, r.width, r.height);
-        cairo_fill(cr);
-    }
-    cairo_region_destroy(region);
-    return TRUE;
 }
 
 }  // namespace ostrel::ui::gtk::detail

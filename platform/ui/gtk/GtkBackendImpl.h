@@ -78,6 +78,8 @@ private:
         GtkWidget* window = nullptr;  // GtkWindow, undecorated
         GtkWidget* fixed = nullptr;   // the drawing area first, native children above it
         GtkWidget* area = nullptr;    // shows the backing surface, takes the input
+        cairo_surface_t* screen = nullptr;        // the native window itself, where presents are drawn
+        cairo_region_t* unpresented = nullptr;    // presented by the core, not drawn yet
         int width = 1;
         int height = 1;
         guint focusCheck = 0;  // idle source that decides whether a focus-out stands
@@ -107,6 +109,10 @@ private:
     static gboolean OnDispatch(GSource* source, GSourceFunc, gpointer);
 
     static gboolean OnDraw(GtkWidget*, cairo_t* cr, gpointer data);
+    static gboolean OnPresentIdle(gpointer data);
+    void DrawUnpresented(Top& t);
+    // Takes from `region` (surface pixels) what the mapped native children cover.
+    static void SubtractNativeChildren(const Top& t, cairo_region_t* region);
     static gboolean OnButton(GtkWidget*, GdkEventButton* ev, gpointer data);
     static gboolean OnMotion(GtkWidget*, GdkEventMotion* ev, gpointer data);
     static gboolean OnScroll(GtkWidget*, GdkEventScroll* ev, gpointer data);
@@ -141,6 +147,7 @@ private:
     std::vector<const std::function<bool()>*> m_loops;  // conditions of the running RunUntil calls, innermost last
     GdkEvent* m_lastInput = nullptr;  // the last press or key, the system menu's trigger
     guint m_powerPoll = 0;
+    guint m_presentIdle = 0;  // draws what the core presented, once its work is done
     bool m_displayOn = true;
 };
 
