@@ -317,6 +317,11 @@ void GtkBackend::DrawUnpresented(Top& t) {
     cairo_region_intersect_rectangle(region, &bounds);
     SubtractNativeChildren(t, region);
     if (surface != nullptr && native != nullptr && gdk_window_is_viewable(native) && !cairo_region_is_empty(region)) {
+        // A native window made anew (GTK realizes a window again after an unrealize) has a new id.
+        if (t.screen != nullptr && cairo_xlib_surface_get_drawable(t.screen) != GDK_WINDOW_XID(native)) {
+            cairo_surface_destroy(t.screen);
+            t.screen = nullptr;
+        }
         if (t.screen == nullptr) {
             t.screen = cairo_xlib_surface_create(GDK_WINDOW_XDISPLAY(native), GDK_WINDOW_XID(native),
                                                  GDK_VISUAL_XVISUAL(gdk_window_get_visual(native)), t.width,

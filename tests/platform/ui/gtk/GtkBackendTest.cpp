@@ -308,6 +308,36 @@ TEST_F(GtkBackendTest, ScreenShowsWhatTheHeadlessBackendRendersForTheSameTree) {
     EXPECT_EQ(expected[static_cast<size_t>((second.top + 5) * width + second.left + 5)], 0x1EB43Cu);
 }
 
+TEST_F(GtkBackendTest, ARepaintReachesTheScreenAlsoAfterGtkMadeTheNativeWindowAnew) {
+    const Tree tree = BuildTree();
+    ASSERT_TRUE(WaitUntilShown(tree.top));
+    // Repaints a child in `colour` and waits for the screen to show it.
+    auto repaintShows = [&](int child, COLORREF colour) {
+        SetWindowLongPtr(tree.children[child], GWLP_USERDATA, static_cast<LONG_PTR>(colour));
+        InvalidateRect(tree.children[child], nullptr, FALSE);
+        gint x = 0, y = 0;
+        gdk_window_get_origin(NativeGdkWindow(tree.top), &x, &y);
+        const RECT& r = kChildRects[child];
+        const RECT probe{x + r.left + 5, y + r.top + 5, x + r.left + 6, y + r.top + 6};
+        const uint32_t rgb =
+            (uint32_t{GetRValue(colour)} << 16) | (uint32_t{GetGValue(colour)} << 8) | GetBValue(colour);
+        return Watched([&] { return ScreenPixels(probe) == std::vector<uint32_t>{rgb}; });
+    };
+    ASSERT_TRUE(repaintShows(0, RGB(250, 200, 20)));
+
+    // Given GTK made the native window anew (a new X window).
+    GtkWidget* native = GTK_WIDGET(GetNativeWindow(tree.top));
+    const ::Window before = GDK_WINDOW_XID(gtk_widget_get_window(native));
+    gtk_widget_hide(native);
+    gtk_widget_unrealize(native);
+    gtk_widget_show(native);
+    ASSERT_TRUE(WaitUntilShown(tree.top));
+    ASSERT_NE(GDK_WINDOW_XID(gtk_widget_get_window(native)), before);
+
+    // Then a repaint goes to the new window.
+    EXPECT_TRUE(repaintShows(1, RGB(240, 240, 240)));
+}
+
 TEST_F(GtkBackendTest, SyntheticClickReachesTheChildUnderThePointer) {
     const Tree tree = BuildTree();
     ASSERT_TRUE(WaitUntilShown(tree.top));
