@@ -134,6 +134,7 @@ GtkBackend::Top& GtkBackend::AddTop(HWND top, GtkWindowType type, const RECT& sc
     g_signal_connect(t->area, "draw", G_CALLBACK(OnDraw), t.get());
     // Where the window really is comes from the X server, whoever moved it.
     g_signal_connect(t->window, "configure-event", G_CALLBACK(OnConfigure), t.get());
+    g_signal_connect(t->window, "unrealize", G_CALLBACK(OnUnrealize), t.get());
     gtk_widget_show(t->area);
     gtk_widget_show(t->fixed);
     SetGeometry(*t, screenRect);
@@ -305,6 +306,13 @@ gboolean GtkBackend::OnPresentIdle(gpointer data) {
     return G_SOURCE_REMOVE;
 }
 
+void GtkBackend::OnUnrealize(GtkWidget*, gpointer data) {
+    // The native window goes; GTK makes a new one, with a new id, if it is realized again.
+    auto* t = static_cast<Top*>(data);
+    if (t->screen) cairo_surface_destroy(t->screen);
+    t->screen = nullptr;
+}
+
 void GtkBackend::DrawUnpresented(Top& t) {
     cairo_region_t* region = t.unpresented;
     t.unpresented = nullptr;
@@ -317,11 +325,6 @@ void GtkBackend::DrawUnpresented(Top& t) {
     cairo_region_intersect_rectangle(region, &bounds);
     SubtractNativeChildren(t, region);
     if (surface != nullptr && native != nullptr && gdk_window_is_viewable(native) && !cairo_region_is_empty(region)) {
-        // A native window made anew (GTK realizes a window again after an unrealize) has a new id.
-        if (t.screen != nullptr && cairo_xlib_surface_get_drawable(t.screen) != GDK_WINDOW_XID(native)) {
-            cairo_surface_destroy(t.screen);
-            t.screen = nullptr;
-        }
         if (t.screen == nullptr) {
             t.screen = cairo_xlib_surface_create(GDK_WINDOW_XDISPLAY(native), GDK_WINDOW_XID(native),
                                                  GDK_VISUAL_XVISUAL(gdk_window_get_visual(native)), t.width,

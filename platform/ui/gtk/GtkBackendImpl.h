@@ -110,6 +110,7 @@ private:
 
     static gboolean OnDraw(GtkWidget*, cairo_t* cr, gpointer data);
     static gboolean OnPresentIdle(gpointer data);
+    static void OnUnrealize(GtkWidget*, gpointer data);
     void DrawUnpresented(Top& t);
     // Takes from `region` (surface pixels) what the mapped native children cover.
     static void SubtractNativeChildren(const Top& t, cairo_region_t* region);
