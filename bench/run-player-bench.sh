@@ -98,6 +98,8 @@ video_round() {
        END { printf "%.2f\n", s }' <<<"$out"
 }
 
+# The table reads every round file there is, so a longer earlier run's must go.
+rm -f "$work"/round-*
 decode=()
 video=()
 for n in $(seq "$rounds"); do
