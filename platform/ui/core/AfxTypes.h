@@ -1,7 +1,8 @@
 #pragma once
 
 // The framework's value types over POINT, SIZE and RECT (plain values: any thread). They derive from
-// the plain structures, so a CRect* passes where a RECT* is expected.
+// the plain structures, so a CRect* passes where a RECT* is expected. Each compares with its own
+// type only (a plain structure converts), so C++20's reversed comparisons find one best match.
 
 #include "platform/ui/WinTypes.h"
 
@@ -12,8 +13,7 @@ public:
     CPoint(POINT p) : POINT(p) {}
     explicit CPoint(LPARAM lp) { x = GET_X_LPARAM(lp); y = GET_Y_LPARAM(lp); }
     void Offset(int dx, int dy) { x += dx; y += dy; }
-    bool operator==(const POINT& o) const { return x == o.x && y == o.y; }
-    bool operator!=(const POINT& o) const { return !(*this == o); }
+    bool operator==(const CPoint& o) const { return x == o.x && y == o.y; }
     CPoint operator+(const POINT& o) const { return CPoint(x + o.x, y + o.y); }
     CPoint operator-(const POINT& o) const { return CPoint(x - o.x, y - o.y); }
 };
@@ -23,8 +23,7 @@ public:
     CSize() = default;
     CSize(int w, int h) { cx = w; cy = h; }
     CSize(SIZE s) : SIZE(s) {}
-    bool operator==(const SIZE& o) const { return cx == o.cx && cy == o.cy; }
-    bool operator!=(const SIZE& o) const { return !(*this == o); }
+    bool operator==(const CSize& o) const { return cx == o.cx && cy == o.cy; }
 };
 
 class CRect : public RECT {
@@ -51,10 +50,9 @@ public:
         *this = r;
         return !r.IsRectEmpty();
     }
-    bool operator==(const RECT& o) const {
+    bool operator==(const CRect& o) const {
         return left == o.left && top == o.top && right == o.right && bottom == o.bottom;
     }
-    bool operator!=(const RECT& o) const { return !(*this == o); }
     operator RECT*() { return this; }
     operator const RECT*() const { return this; }
 };
