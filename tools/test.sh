@@ -38,7 +38,7 @@ keep_failures() {  # <ctest log>
     }
     /^ *[0-9]+\/[0-9]+ Test +#[0-9]+:/ || /^ *Start +[0-9]+:/ || /tests passed, [0-9]+ tests? failed/ {
       flush()
-      if ($0 ~ /^ *[0-9]+\/[0-9]+ Test/ && $0 !~ /Passed/) head = $0
+      if ($0 ~ /^ *[0-9]+\/[0-9]+ Test/ && $0 !~ /Passed|Skipped/) head = $0
       next
     }
     head != "" { buf[++n] = $0 }
