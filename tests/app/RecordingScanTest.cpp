@@ -202,19 +202,17 @@ TEST_F(RecordingScanTest, AFolderGivenWithItsSeparatorJoinsWithTwo) {
 }
 
 // On a real FAT filesystem, where the kernel keeps the attribute byte. Needs
-// root, loop devices, the vfat driver and mkfs.vfat.
+// root, loop devices, the vfat driver (mount loads it when it can) and mkfs.vfat.
 TEST_F(RecordingScanTest, OnVfatOnlyFilesWithTheArchiveBitAreListed) {
-    std::ifstream filesystems("/proc/filesystems");
-    const std::string known((std::istreambuf_iterator<char>(filesystems)), std::istreambuf_iterator<char>());
-    if (::geteuid() != 0 || known.find("vfat") == std::string::npos)
-        GTEST_SKIP() << "needs root and the vfat driver";
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "needs root";
     const fs::path image = m_root / "card.img";
     const fs::path mountPoint = m_root / "card";
     fs::create_directories(mountPoint);
-    const std::string make = "truncate -s 8M '" + image.string() + "' && mkfs.vfat -q '" + image.string() +
+    const std::string make = "truncate -s 8M '" + image.string() + "' && mkfs.vfat '" + image.string() +
                              "' >/dev/null && mount -o loop '" + image.string() + "' '" + mountPoint.string() + "'";
     if (std::system(make.c_str()) != 0)
-        GTEST_SKIP() << "cannot make and mount a FAT image";
+        GTEST_SKIP() << "cannot make and mount a FAT image (mkfs.vfat, a loop device or the vfat driver is missing)";
 
     for (const char* name : {"A.TS", "f.ts", "c.jpg"})
         std::ofstream(mountPoint / name) << "x";
