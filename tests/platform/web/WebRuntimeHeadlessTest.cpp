@@ -33,6 +33,10 @@ TEST(WebRuntimeHeadlessTest, AModuleThatDoesNotLoadIsAMissingEngineAndTheLogSays
     std::FILE* empty = std::fopen(notAModule.c_str(), "w");
     ASSERT_NE(empty, nullptr);
     std::fclose(empty);
+    struct RemoveAtEnd {
+        const std::string& path;
+        ~RemoveAtEnd() { std::remove(path.c_str()); }
+    } removeAtEnd{notAModule};
     for (const std::string& path : {std::string("/nonexistent/ostrel-webkit.so"), notAModule}) {
         std::vector<std::string> lines;
         auto runtime = MakeWebKitRuntime(path, [&](const std::string& line) { lines.push_back(line); });
