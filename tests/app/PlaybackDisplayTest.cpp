@@ -219,8 +219,9 @@ TEST_F(DisplayTest, OnEveryResumeTheGpsStepFollowsThePlayingPosition) {
 
         EXPECT_EQ(player.State().m_GPSIndex, c.step);
         EXPECT_EQ(window.timers.at(IDT_GPS_STEP), c.interval);
-        if (c.pause != Pause::DisplayOffThenAnotherOpen)
+        if (c.pause != Pause::DisplayOffThenAnotherOpen) {
             EXPECT_EQ(player.State().m_gpsFiles.index, pair) << "the pair was opened again";
+        }
     }
 }
 
