@@ -73,6 +73,11 @@ GstElement* MakeAudioSink() {
     return sink;
 }
 
+// Frame threads for the video decoder. libav's own choice is one per core
+// and one more; each beyond a few costs CPU in hand-offs and cold caches
+// without being needed: four decode 2160p30 in real time on one core's worth.
+constexpr gint kDecoderThreads = 4;
+
 bool HasProperty(GstElement* element, const char* name) {
     return g_object_class_find_property(G_OBJECT_GET_CLASS(element), name) != nullptr;
 }
@@ -587,10 +592,15 @@ void CGstFilterGraph::HandleElementSetup(GstElement* element) {
         g_signal_connect(element, "have-type", G_CALLBACK(OnHaveType), this);
     } else if (std::strcmp(name, "h264parse") == 0 || std::strcmp(name, "h265parse") == 0) {
         m_keyFrames.Watch(element);
-    } else if (std::strncmp(name, "avdec_", 6) == 0 && HasProperty(element, "output-corrupt")) {
-        // A decoder that starts between key frames shows the next clean frame
-        // instead of grey garbage.
-        g_object_set(element, "output-corrupt", FALSE, nullptr);
+    } else if (std::strncmp(name, "avdec_", 6) == 0) {
+        if (HasProperty(element, "output-corrupt")) {
+            // A decoder that starts between key frames shows the next clean
+            // frame instead of grey garbage.
+            g_object_set(element, "output-corrupt", FALSE, nullptr);
+        }
+        if (HasProperty(element, "max-threads")) {
+            g_object_set(element, "max-threads", kDecoderThreads, nullptr);
+        }
     }
 }
 
