@@ -73,9 +73,9 @@ GstElement* MakeAudioSink() {
     return sink;
 }
 
-// Frame threads for the video decoder. libav's own choice is one per core
-// and one more; each beyond a few costs CPU in hand-offs and cold caches
-// without being needed: four decode 2160p30 in real time on one core's worth.
+// Frame threads for the video decoder. Left to itself it starts one per
+// core; each beyond a few costs CPU in hand-offs and cold caches without
+// being needed: four decode 2160p30 in real time on one core's worth.
 constexpr gint kDecoderThreads = 4;
 
 bool HasProperty(GstElement* element, const char* name) {
